@@ -1,0 +1,7 @@
+// The process entry point hands over to the program's WinMain, as Windows does.
+#include "win32/win32.h"
+
+int main(int, char**) {
+    char commandLine[] = "";
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+}
