@@ -80,7 +80,11 @@ FixedFunctionKey MakeFixedFunctionKey(const PipelineState& state) {
     if (state.renderStates[D3DRS_ALPHATESTENABLE] && state.renderStates[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS) {
         key.alphaFunc = static_cast<std::uint8_t>(state.renderStates[D3DRS_ALPHAFUNC]);
     }
-    key.fogExp = state.renderStates[D3DRS_FOGENABLE] && state.renderStates[D3DRS_FOGTABLEMODE] == D3DFOG_EXP;
+    const DWORD fogMode = state.renderStates[D3DRS_FOGTABLEMODE];
+    if (state.renderStates[D3DRS_FOGENABLE] &&
+        (fogMode == D3DFOG_EXP || fogMode == D3DFOG_EXP2 || fogMode == D3DFOG_LINEAR)) {
+        key.fogMode = static_cast<std::uint8_t>(fogMode);
+    }
     return key;
 }
 

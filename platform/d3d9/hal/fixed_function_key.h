@@ -40,7 +40,7 @@ struct FixedFunctionKey {
     std::uint8_t stageCount = 0;   // stages before the first disabled colour operation
     StageKey stages[D3D_TEXTURESTAGE_COUNT] = {};
     std::uint8_t alphaFunc = 0;    // D3DCMP_*; 0 with the alpha test off
-    bool fogExp = false;           // table fog, D3DFOG_EXP
+    std::uint8_t fogMode = 0;      // table fog: D3DFOG_EXP, D3DFOG_EXP2, D3DFOG_LINEAR; 0 without
     auto operator<=>(const FixedFunctionKey&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "d3d9/hal/fixed_function_key.h"
 #include "d3d9/hal/gl_context.h"
@@ -52,6 +53,12 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
         }
     }
     return product;
+}
+
+// A render state that holds a float's bits; what is not a finite number counts as 0.
+float StateFloat(const PipelineState& state, DWORD renderState) {
+    const float value = std::bit_cast<float>(state.renderStates[renderState]);
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 void ColorOf(D3DCOLOR color, GLfloat out[4]) {
@@ -207,7 +214,9 @@ void GlBackend::SetUniforms(const Program& program, const PipelineState& state) 
     GLfloat fog[4];
     ColorOf(state.renderStates[D3DRS_FOGCOLOR], fog);
     gl_.Uniform4fv(program.fogColor, 1, fog);
-    gl_.Uniform1f(program.fogDensity, std::bit_cast<float>(state.renderStates[D3DRS_FOGDENSITY]));
+    gl_.Uniform1f(program.fogDensity, StateFloat(state, D3DRS_FOGDENSITY));
+    gl_.Uniform1f(program.fogStart, StateFloat(state, D3DRS_FOGSTART));
+    gl_.Uniform1f(program.fogEnd, StateFloat(state, D3DRS_FOGEND));
 }
 
 void GlBackend::BindTextures(const PipelineState& state, const FixedFunctionKey& key) {

@@ -62,6 +62,8 @@ Program ProgramCache::Build(const FixedFunctionKey& key) {
     program.alphaRef = gl_.GetUniformLocation(id, "u_alphaRef");
     program.fogColor = gl_.GetUniformLocation(id, "u_fogColor");
     program.fogDensity = gl_.GetUniformLocation(id, "u_fogDensity");
+    program.fogStart = gl_.GetUniformLocation(id, "u_fogStart");
+    program.fogEnd = gl_.GetUniformLocation(id, "u_fogEnd");
     // Stage i samples texture unit i for the program's whole life.
     gl_.UseProgram(id);
     for (unsigned i = 0; i < key.stageCount; ++i) {

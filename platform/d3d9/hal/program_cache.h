@@ -17,6 +17,8 @@ struct Program {
     GLint alphaRef = -1;
     GLint fogColor = -1;
     GLint fogDensity = -1;
+    GLint fogStart = -1;
+    GLint fogEnd = -1;
 };
 
 class ProgramCache {

@@ -88,6 +88,8 @@ std::string FragmentShaderSource(const FixedFunctionKey& key) {
          "uniform float u_alphaRef;\n"
          "uniform vec4 u_fogColor;\n"
          "uniform float u_fogDensity;\n"
+         "uniform float u_fogStart;\n"
+         "uniform float u_fogEnd;\n"
          "layout(location = 0) out vec4 o_color;\n"
          "void main() {\n"
          "    vec4 diffuse = v_diffuse;\n"
@@ -107,10 +109,17 @@ std::string FragmentShaderSource(const FixedFunctionKey& key) {
         s += "    float alpha8 = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);\n";
         s += std::string("    if (!(") + AlphaComparison(key.alphaFunc) + ")) discard;\n";
     }
-    if (key.fogExp) {
+    if (key.fogMode != 0) {
         // Table fog from the eye-space depth w at this pixel: 1 / gl_FragCoord.w.
-        s += "    float fog = clamp(exp(-u_fogDensity / gl_FragCoord.w), 0.0, 1.0);\n"
-             "    current.rgb = mix(u_fogColor.rgb, current.rgb, fog);\n";
+        s += "    float w = 1.0 / gl_FragCoord.w;\n";
+        switch (key.fogMode) {
+            case D3DFOG_EXP: s += "    float fog = exp(-u_fogDensity * w);\n"; break;
+            case D3DFOG_EXP2: s += "    float fog = exp(-(u_fogDensity * w) * (u_fogDensity * w));\n"; break;
+            default:
+                s += "    float fog = u_fogEnd != u_fogStart ? (u_fogEnd - w) / (u_fogEnd - u_fogStart) : 1.0;\n";
+                break;
+        }
+        s += "    current.rgb = mix(u_fogColor.rgb, current.rgb, clamp(fog, 0.0, 1.0));\n";
     }
     s += "    o_color = current;\n"
          "}\n";
