@@ -111,13 +111,12 @@ TEST_F(HalCreation, OutlivingItsWindowIsHarmless) {
 }
 
 TEST(HalCreationWithoutGl, FailsWithoutAGlWindow) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    if (!VideoAvailable()) GTEST_SKIP() << "no display";
     EXPECT_EQ(d3d9::hal::CreateGlBackend(nullptr), nullptr);
     SDL_Window* plain = SDL_CreateWindow("no gl", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(d3d9::hal::CreateGlBackend(plain), nullptr);
     SDL_DestroyWindow(plain);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -87,8 +87,14 @@ d3d9::PipelineState DefaultState(UINT width, UINT height) {
     return state;
 }
 
+bool VideoAvailable() {
+    // Started once and kept: connecting to an X server over and over fails now and then.
+    static const bool available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return available;
+}
+
 void HalTest::SetUp() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    if (!VideoAvailable()) GTEST_SKIP() << "no display: " << SDL_GetError();
     window_ = SDL_CreateWindow("hal test", 0, 0, static_cast<int>(width_), static_cast<int>(height_),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -99,7 +105,6 @@ void HalTest::SetUp() {
 void HalTest::TearDown() {
     backend_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 HRESULT HalTest::MakeTargets(D3DMULTISAMPLE_TYPE samples, D3DFORMAT depth, D3DFORMAT color) {

@@ -71,6 +71,9 @@ private:
 
 std::uint64_t NewResourceId();
 
+// SDL's video, started on first use for the whole test program.
+bool VideoAvailable();
+
 // A hidden GL window of its own and the backend drawing into it.
 class HalTest : public testing::Test {
 protected:
