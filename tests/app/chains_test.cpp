@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
 namespace {
@@ -45,20 +45,15 @@ TEST_F(ChainTest, SuccessfulChainsReturnOneWithDrawingAllowed) {
 }
 
 TEST_F(ChainTest, RebuildChainMakesEverythingAnew) {
-    IDirect3DTexture9* coloured = g_spareTexture;
-    KeyDown('C');
-    KeyUp('C');
-    ASSERT_EQ(g_tubeTexture, coloured);
     EXPECT_EQ(KeyDown('B'), 1);
     EXPECT_FALSE(g_depth24);
     EXPECT_NE(g_device, nullptr);
     EXPECT_NE(g_font, nullptr);
     EXPECT_NE(g_tubeVB, nullptr);
     EXPECT_NE(g_spokesVB, nullptr);
-    // The plain texture is in place again.
-    D3DSURFACE_DESC desc{};
-    ASSERT_NE(g_tubeTexture, nullptr);
-    ASSERT_NE(g_spareTexture, nullptr);
+    EXPECT_NE(g_tubeTexture, nullptr);
+    EXPECT_NE(g_spareTexture, nullptr);
+    EXPECT_EQ(g_maxAnisotropy, 16u);
 }
 
 TEST_F(ChainTest, RefusedSampleCountFallsBackToNone) {

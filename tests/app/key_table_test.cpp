@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
 namespace {

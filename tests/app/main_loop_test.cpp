@@ -10,7 +10,7 @@
 
 #include "app/shell.h"
 #include "overlay/overlay_font.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/shell.h"
 #include "testhooks/testhooks.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 

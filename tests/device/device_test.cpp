@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "d3d9/runtime/inspect.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/geometry.h"
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "support/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <cstring>
 
