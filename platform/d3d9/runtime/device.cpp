@@ -85,12 +85,9 @@ UINT Device::GetAvailableTextureMem() {
     return static_cast<UINT>(std::min<std::uint64_t>(available, std::numeric_limits<UINT>::max()));
 }
 
-bool Device::ChargeDefaultPool(std::uint64_t bytes) {
-    const std::uint64_t budget = backend_->MemoryBudget();
-    if (UsedBytes() + bytes > budget) return false;
-    defaultPoolBytes_ += bytes;
-    return true;
-}
+bool Device::FitsDefaultPool(std::uint64_t bytes) const { return UsedBytes() + bytes <= backend_->MemoryBudget(); }
+
+void Device::ChargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ += bytes; }
 
 void Device::UnchargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ -= bytes; }
 
@@ -194,8 +191,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
     if (width == 0 || height == 0 || width > 16384 || height > 16384 || !IsTextureFormat(format))
         return D3DERR_INVALIDCALL;
-    if (pool == D3DPOOL_DEFAULT && UsedBytes() + std::uint64_t{RowPitch(format, width)} * height >
-                                       backend_->MemoryBudget())
+    if (pool == D3DPOOL_DEFAULT && !FitsDefaultPool(std::uint64_t{RowPitch(format, width)} * height))
         return D3DERR_OUTOFVIDEOMEMORY;
     *surface = new PlainSurface(*this, format, width, height, pool);
     return D3D_OK;

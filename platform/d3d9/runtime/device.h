@@ -74,8 +74,9 @@ public:
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     DWORD BehaviorFlags() const { return behaviorFlags_; }
     HRESULT GetSelf(IDirect3DDevice9** device);
-    // Default-pool bytes; Charge refuses what the budget cannot hold.
-    bool ChargeDefaultPool(std::uint64_t bytes);
+    // Default-pool bytes: whether the budget can still hold them, and keeping count.
+    bool FitsDefaultPool(std::uint64_t bytes) const;
+    void ChargeDefaultPool(std::uint64_t bytes);
     void UnchargeDefaultPool(std::uint64_t bytes);
     std::uint64_t DefaultPoolBytes() const { return defaultPoolBytes_; }
     // State blocks: Capture reads the current values, Apply sets them (or
