@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "d3d9/d3d9.h"
@@ -23,6 +24,8 @@ public:
     // 0 reports the real device's width.
     DWORD maxTextureWidth = 0;
     std::vector<Draw> draws;
+    // Runs at each draw, before the draw reaches the real device.
+    std::function<void()> onDraw;
 
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override { return --references_; }  // lives on the test's stack
@@ -105,6 +108,7 @@ public:
         Draw draw{type, startVertex, primitiveCount, {}};
         if (type == D3DPT_TRIANGLELIST) draw.vertices = ReadStream(startVertex, 3 * primitiveCount);
         draws.push_back(std::move(draw));
+        if (onDraw) onDraw();
         return real_->DrawPrimitive(type, startVertex, primitiveCount);
     }
     HRESULT SetFVF(DWORD fvf) override { return real_->SetFVF(fvf); }
