@@ -306,6 +306,37 @@ TEST_F(D3dxDevice, SavingIntoAFolderThatCannotTakeTheFileFails) {
     texture->Release();
 }
 
+// A lockable surface (a texture level) is saved as it is, whole or a part of
+// it, as BMP or as a one-level DDS in its own format.
+TEST_F(D3dxDevice, SurfaceSavedWholeOrInPart) {
+    IDirect3DTexture9* texture = FromResource(1, 0);
+    ASSERT_NE(texture, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    const Image picture = TestPicture();
+
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(Path("whole.bmp").c_str(), D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(d3dx::DecodeBmp(*d3dx::ReadWholeFile(Path("whole.bmp").c_str()))->image.pixels, picture.pixels);
+
+    const RECT part{10, 20, 110, 70};
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(Path("part.dds").c_str(), D3DXIFF_DDS, surface, nullptr, &part), D3D_OK);
+    const auto dds = d3dx::DecodeDds(*d3dx::ReadWholeFile(Path("part.dds").c_str()));
+    ASSERT_TRUE(dds.has_value());
+    EXPECT_EQ(dds->format, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(dds->levels.size(), 1u);
+    ASSERT_EQ(dds->levels[0].width, 100u);
+    ASSERT_EQ(dds->levels[0].height, 50u);
+    std::uint32_t pixel = 0;
+    d3dx::ReadPixels(D3DFMT_X8R8G8B8, dds->levels[0].bytes.data() + (5 * 100 + 7) * 4, &pixel, 1);
+    EXPECT_EQ(pixel, picture.at(17, 25));
+
+    const RECT outside{500, 0, 520, 10};
+    EXPECT_TRUE(FAILED(D3DXSaveSurfaceToFileA(Path("outside.bmp").c_str(), D3DXIFF_BMP, surface, nullptr, &outside)));
+    EXPECT_FALSE(fs::exists(folder / "outside.bmp"));
+    surface->Release();
+    texture->Release();
+}
+
 // The back buffer, multisampled or not, is saved as the resolved picture: the
 // same pixels as a copy made with GetRenderTargetData, with the edge of a
 // triangle in between black and white.
