@@ -135,11 +135,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters) {
     return D3D_OK;
 }
 
-HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
-    // The discard swap effect presents the whole back buffer.
+// The discard swap effect presents the whole back buffer; the dirty region is only a hint.
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void*) {
     if (params_.SwapEffect == D3DSWAPEFFECT_DISCARD && (sourceRect != nullptr || destRect != nullptr))
         return D3DERR_INVALIDCALL;
-    (void)dirtyRegion;
     return backend_->Present(destWindow != nullptr ? destWindow : window_);
 }
 
