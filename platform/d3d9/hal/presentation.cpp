@@ -18,6 +18,9 @@ void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targ
     }
 
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Some GL implementations (Mesa on some window systems) learn of a new
+    // window size when the viewport is set.
+    gl.Viewport(0, 0, drawableWidth, drawableHeight);
     gl.Disable(GL_SCISSOR_TEST);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
