@@ -49,6 +49,14 @@ public:
     IDirect3DStateBlock9* textState;
 
 private:
+    // The height CreateGdiFont asks GDI for at the current glyphScale.
+    int GdiFontHeight(HDC dc) const;
     // The layout pass: positions only, or painting into `dc` and filling glyphCells.
     HRESULT LayoutGlyphs(HDC dc, bool paint);
+    // Fills the locked atlas level from the painted DIB.
+    void ConvertDibToTexels(const BYTE* dibPixels, const D3DLOCKED_RECT& locked) const;
+    // Records the text states (stage 0 bound to the atlas) into a new state block.
+    IDirect3DStateBlock9* RecordTextStates(bool blendable);
+    // Whether the render target can be alpha-blended.
+    bool RenderTargetBlends();
 };

@@ -1,0 +1,127 @@
+#include "d3d9/ref/reference_backend.h"
+
+#include <algorithm>
+#include <new>
+
+#include "d3d9/ref/draw.h"
+#include "win32/window_system.h"
+
+namespace d3d9 {
+
+std::unique_ptr<DeviceBackend> CreateReferenceBackend() { return std::make_unique<ref::ReferenceBackend>(); }
+
+namespace ref {
+
+namespace {
+
+unsigned DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, 16u);
+}
+
+// The viewport as a pixel area inside the target.
+PixelRect ViewportRect(const D3DVIEWPORT9& vp, const RenderTarget& target) {
+    const long long x0 = vp.X, y0 = vp.Y;
+    const long long x1 = x0 + vp.Width, y1 = y0 + vp.Height;
+    auto clampTo = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    return {clampTo(x0, target.Width()), clampTo(y0, target.Height()), clampTo(x1, target.Width()),
+            clampTo(y1, target.Height())};
+}
+
+}  // namespace
+
+std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned threads) {
+    return std::make_unique<ReferenceBackend>(threads);
+}
+
+ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? DefaultThreads() : threads) {}
+
+bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
+    return samples == D3DMULTISAMPLE_NONE || (samples >= 2 && samples <= 16);
+}
+
+HRESULT ReferenceBackend::CreateTargets(const TargetDesc& desc) {
+    if (!SupportsSampleCount(desc.samples) || desc.width == 0 || desc.height == 0 || desc.width > 16384 ||
+        desc.height > 16384) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (desc.colorFormat != D3DFMT_X8R8G8B8 && desc.colorFormat != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
+    if (desc.depthBuffer && desc.depthFormat != D3DFMT_D16 && desc.depthFormat != D3DFMT_D24X8) {
+        return D3DERR_INVALIDCALL;
+    }
+    // The new buffers are made beside the old ones, so a failure leaves the old in place.
+    try {
+        std::optional<RenderTarget> fresh;
+        fresh.emplace(desc);
+        target_.swap(fresh);
+    } catch (const std::bad_alloc&) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    return D3D_OK;
+}
+
+std::uint64_t ReferenceBackend::TargetBytes() const { return target_ ? target_->Bytes() : 0; }
+
+int ReferenceBackend::BandCount() const { return (target_->Height() + kBandRows - 1) / kBandRows; }
+
+void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                             const D3DVIEWPORT9& viewport) {
+    if (!target_ || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER))) return;
+    const PixelRect area = ViewportRect(viewport, *target_);
+    std::vector<PixelRect> parts;
+    if (count == 0 || rects == nullptr) {
+        parts.push_back(area);
+    } else {
+        for (DWORD i = 0; i < count; ++i) {
+            const PixelRect r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
+            const PixelRect clipped = Intersect(r, area);
+            if (!clipped.Empty()) parts.push_back(clipped);
+        }
+    }
+    if (parts.empty()) return;
+    pool_.Run(BandCount(), [&](int band) {
+        const PixelRect rows{0, band * kBandRows, target_->Width(), std::min((band + 1) * kBandRows, target_->Height())};
+        for (const PixelRect& part : parts) {
+            const PixelRect r = Intersect(part, rows);
+            if (r.Empty()) continue;
+            if (flags & D3DCLEAR_TARGET) target_->ClearColor(r, color);
+            if (flags & D3DCLEAR_ZBUFFER) target_->ClearDepth(r, z);
+        }
+    });
+}
+
+void ReferenceBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex,
+                            UINT primitiveCount) {
+    if (!target_) return;
+    DrawPrimitives(state, type, startVertex, primitiveCount, *target_, textures_, pool_, kBandRows);
+}
+
+void ReferenceBackend::Resolve() {
+    if (target_->Samples() <= 1) return;
+    pool_.Run(BandCount(), [&](int band) {
+        target_->ResolveRows(band * kBandRows, std::min((band + 1) * kBandRows, target_->Height()));
+    });
+}
+
+void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
+    if (!target_ || pixels == nullptr) return;
+    Resolve();
+    const std::uint32_t* src = target_->Resolved();
+    const std::size_t width = static_cast<std::size_t>(target_->Width());
+    for (int y = 0; y < target_->Height(); ++y) {
+        std::copy_n(src + y * width, width, pixels + static_cast<std::size_t>(y) * pitchInPixels);
+    }
+}
+
+HRESULT ReferenceBackend::Present(HWND window) {
+    if (!target_) return D3DERR_INVALIDCALL;
+    Resolve();
+    textures_.EndFrame();
+    const bool shown = win32::PresentPixels(window, target_->Resolved(), static_cast<UINT>(target_->Width()),
+                                            static_cast<UINT>(target_->Height()),
+                                            static_cast<UINT>(target_->Width()));
+    return shown ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+}  // namespace ref
+}  // namespace d3d9

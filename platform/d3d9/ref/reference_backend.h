@@ -1,0 +1,50 @@
+// The reference rasterizer as a class, for the device factory and for tests
+// that need a given number of threads.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "d3d9/backend.h"
+#include "d3d9/ref/render_target.h"
+#include "d3d9/ref/texture_cache.h"
+#include "d3d9/ref/worker_pool.h"
+
+namespace d3d9::ref {
+
+class ReferenceBackend : public DeviceBackend {
+public:
+    // threads: how many threads draw, the caller's included (0: one per core).
+    explicit ReferenceBackend(unsigned threads = 0);
+
+    D3DDEVTYPE Type() const override { return D3DDEVTYPE_REF; }
+    DWORD MaxAnisotropy() const override { return 16; }
+    DWORD MaxTextureSize() const override { return 4096; }
+    std::uint64_t MemoryBudget() const override { return 256ull << 20; }
+    bool SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const override;
+
+    HRESULT CreateTargets(const TargetDesc& desc) override;
+    std::uint64_t TargetBytes() const override;
+
+    void Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+               const D3DVIEWPORT9& viewport) override;
+    void Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+
+    void ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) override;
+    HRESULT Present(HWND window) override;
+
+private:
+    // Rows are shared out among the threads in bands of this height.
+    static constexpr int kBandRows = 8;
+    int BandCount() const;
+    void Resolve();
+
+    WorkerPool pool_;
+    std::optional<RenderTarget> target_;
+    TextureCache textures_;
+};
+
+std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned threads);
+
+}  // namespace d3d9::ref

@@ -1,0 +1,84 @@
+#include "d3d9/ref/render_target.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "d3d9/ref/sample_patterns.h"
+
+namespace d3d9::ref {
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+RenderTarget::RenderTarget(const TargetDesc& desc)
+    : width_(static_cast<int>(desc.width)),
+      height_(static_cast<int>(desc.height)),
+      samples_(SamplesPerPixel(desc.samples)),
+      colorFormat_(desc.colorFormat),
+      depthFormat_(desc.depthBuffer ? desc.depthFormat : D3DFMT_UNKNOWN) {
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    const std::size_t samples = pixels * samples_;
+    color_.assign(samples, HasAlpha() ? 0u : 0xFF000000u);
+    if (depthFormat_ == D3DFMT_D16) {
+        depth16_.assign(samples, 0xFFFFu);
+    } else if (depthFormat_ != D3DFMT_UNKNOWN) {
+        depth32_.assign(samples, 0xFFFFFFu);
+    }
+    if (samples_ > 1) resolved_.assign(pixels, 0xFF000000u);
+}
+
+std::uint64_t RenderTarget::Bytes() const {
+    return color_.size() * sizeof(std::uint32_t) + depth16_.size() * sizeof(std::uint16_t) +
+           depth32_.size() * sizeof(std::uint32_t) + resolved_.size() * sizeof(std::uint32_t);
+}
+
+std::uint32_t RenderTarget::QuantizeDepth(float z) const {
+    const double clamped = std::clamp(static_cast<double>(z), 0.0, 1.0);
+    return static_cast<std::uint32_t>(std::lround(clamped * DepthMax()));
+}
+
+void RenderTarget::ClearColor(const PixelRect& rect, D3DCOLOR color) {
+    // The alpha of an X8R8G8B8 target reads as opaque.
+    const std::uint32_t value = HasAlpha() ? color : (color | 0xFF000000u);
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        std::fill_n(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
+    }
+}
+
+void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
+    if (!HasDepth()) return;
+    const std::uint32_t value = QuantizeDepth(z);
+    const std::size_t count = static_cast<std::size_t>(rect.x1 - rect.x0) * samples_;
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        if (depthFormat_ == D3DFMT_D16) {
+            std::fill_n(Depth16At(rect.x0, y), count, static_cast<std::uint16_t>(value));
+        } else {
+            std::fill_n(Depth32At(rect.x0, y), count, value);
+        }
+    }
+}
+
+void RenderTarget::ResolveRows(int y0, int y1) {
+    if (samples_ <= 1) return;
+    const std::uint32_t n = samples_;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* src = ColorAt(0, y);
+        std::uint32_t* dst = resolved_.data() + PixelIndex(0, y);
+        for (int x = 0; x < width_; ++x, src += n) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (std::uint32_t s = 0; s < n; ++s) {
+                const std::uint32_t c = src[s];
+                sum[0] += c & 0xFF;
+                sum[1] += (c >> 8) & 0xFF;
+                sum[2] += (c >> 16) & 0xFF;
+                sum[3] += c >> 24;
+            }
+            // Round to nearest: the average of N equal samples is that sample.
+            dst[x] = ((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8) | (((sum[2] + n / 2) / n) << 16) |
+                     (((sum[3] + n / 2) / n) << 24);
+        }
+    }
+}
+
+}  // namespace d3d9::ref

@@ -1,0 +1,105 @@
+#include "d3d9/ref/texture_cache.h"
+
+namespace d3d9::ref {
+
+namespace {
+
+std::uint32_t Expand4(std::uint32_t v) { return v * 17; }
+std::uint32_t Expand5(std::uint32_t v) { return (v << 3) | (v >> 2); }
+std::uint32_t Expand6(std::uint32_t v) { return (v << 2) | (v >> 4); }
+
+std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+UINT TexelBytes(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8: return 4;
+        case D3DFMT_R8G8B8: return 3;
+        case D3DFMT_A4R4G4B4:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_A1R5G5B5: return 2;
+        default: return 0;
+    }
+}
+
+std::uint32_t DecodeTexel(D3DFORMAT format, const std::uint8_t* p) {
+    // Texels lie in memory little-endian: the lowest byte holds blue.
+    const std::uint32_t w16 = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+    switch (format) {
+        case D3DFMT_A8R8G8B8: return w16 | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        case D3DFMT_X8R8G8B8: return w16 | (static_cast<std::uint32_t>(p[2]) << 16) | 0xFF000000u;
+        case D3DFMT_R8G8B8: return Argb(255, p[2], p[1], p[0]);
+        case D3DFMT_A4R4G4B4:
+            return Argb(Expand4(w16 >> 12), Expand4((w16 >> 8) & 15), Expand4((w16 >> 4) & 15), Expand4(w16 & 15));
+        case D3DFMT_R5G6B5: return Argb(255, Expand5(w16 >> 11), Expand6((w16 >> 5) & 63), Expand5(w16 & 31));
+        case D3DFMT_X1R5G5B5:
+            return Argb(255, Expand5((w16 >> 10) & 31), Expand5((w16 >> 5) & 31), Expand5(w16 & 31));
+        case D3DFMT_A1R5G5B5:
+            return Argb((w16 >> 15) ? 255 : 0, Expand5((w16 >> 10) & 31), Expand5((w16 >> 5) & 31), Expand5(w16 & 31));
+        default: return 0;
+    }
+}
+
+const TexelImage* TextureCache::Get(const TextureView& view) {
+    const UINT texelBytes = TexelBytes(view.format);
+    if (texelBytes == 0 || view.levelCount == 0 || view.levelCount > kMaxTextureLevels) return nullptr;
+    Entry& entry = entries_[view.id];
+    entry.usedThisFrame = true;
+    if (entry.image.levelCount == static_cast<int>(view.levelCount) && entry.revision == view.revision) {
+        // Levels read in place follow the texture's memory wherever it lies now.
+        for (UINT l = 0; l < view.levelCount; ++l) {
+            if (entry.inPlace[l]) entry.image.levels[l].texels = reinterpret_cast<const std::uint32_t*>(view.levels[l].bits);
+        }
+        return &entry.image;
+    }
+
+    entry.revision = view.revision;
+    entry.image.levelCount = static_cast<int>(view.levelCount);
+    // A8R8G8B8 levels whose rows lie on word boundaries are read in place.
+    bool* inPlace = entry.inPlace;
+    std::size_t words = 0;
+    for (UINT l = 0; l < view.levelCount; ++l) {
+        const TextureView::Level& src = view.levels[l];
+        inPlace[l] = view.format == D3DFMT_A8R8G8B8 && src.pitch % 4 == 0 &&
+                     reinterpret_cast<std::uintptr_t>(src.bits) % alignof(std::uint32_t) == 0;
+        if (!inPlace[l]) words += static_cast<std::size_t>(src.width) * src.height;
+    }
+    entry.storage.assign(words, 0);
+    std::uint32_t* out = entry.storage.data();
+    for (UINT l = 0; l < view.levelCount; ++l) {
+        const TextureView::Level& src = view.levels[l];
+        TexelLevel& dst = entry.image.levels[l];
+        dst.width = static_cast<int>(src.width);
+        dst.height = static_cast<int>(src.height);
+        if (inPlace[l]) {
+            dst.pitch = static_cast<int>(src.pitch / 4);
+            dst.texels = reinterpret_cast<const std::uint32_t*>(src.bits);
+            continue;
+        }
+        dst.pitch = dst.width;
+        dst.texels = out;
+        for (UINT y = 0; y < src.height; ++y) {
+            const std::uint8_t* row = src.bits + static_cast<std::size_t>(y) * src.pitch;
+            for (UINT x = 0; x < src.width; ++x) *out++ = DecodeTexel(view.format, row + x * texelBytes);
+        }
+    }
+    return &entry.image;
+}
+
+void TextureCache::EndFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.usedThisFrame) {
+            it = entries_.erase(it);
+        } else {
+            it->second.usedThisFrame = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace d3d9::ref

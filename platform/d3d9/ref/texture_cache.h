@@ -1,0 +1,50 @@
+// Textures as the sampler reads them: every level as 32-bit A8R8G8B8 words.
+// A8R8G8B8 textures are read where they lie; the other formats are decoded
+// from their real memory layout once per content revision and kept until a
+// frame has passed without them.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "d3d9/backend.h"
+
+namespace d3d9::ref {
+
+struct TexelLevel {
+    int width;
+    int height;
+    int pitch;  // words from one row to the next
+    const std::uint32_t* texels;
+};
+
+struct TexelImage {
+    int levelCount;
+    TexelLevel levels[kMaxTextureLevels];
+};
+
+// Decodes one texel of a format the device reads into A8R8G8B8.
+std::uint32_t DecodeTexel(D3DFORMAT format, const std::uint8_t* bytes);
+// Bytes one texel of the format occupies; 0 for a format the device cannot read.
+UINT TexelBytes(D3DFORMAT format);
+
+class TextureCache {
+public:
+    // The texture ready for sampling, or null for a format the device cannot read.
+    const TexelImage* Get(const TextureView& view);
+    // Forgets the textures not asked for since the previous call.
+    void EndFrame();
+
+private:
+    struct Entry {
+        std::uint64_t revision = 0;
+        bool usedThisFrame = false;
+        bool inPlace[kMaxTextureLevels] = {};
+        std::vector<std::uint32_t> storage;
+        TexelImage image{};
+    };
+    std::unordered_map<std::uint64_t, Entry> entries_;
+};
+
+}  // namespace d3d9::ref

@@ -1,0 +1,44 @@
+// A fixed set of threads that share out numbered tasks. Every task writes
+// only its own part of the target, so the picture does not depend on which
+// thread ran which task.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace d3d9::ref {
+
+class WorkerPool {
+public:
+    // threads counts the calling thread: 1 runs everything on the caller.
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned Threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+
+    // Runs task(0) .. task(count - 1) across the threads and returns when all are done.
+    void Run(int count, const std::function<void(int)>& task);
+
+private:
+    void WorkerLoop();
+    void RunTasks();
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* task_ = nullptr;
+    int count_ = 0;
+    int next_ = 0;
+    int finished_ = 0;
+    unsigned generation_ = 0;
+    unsigned busy_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace d3d9::ref
