@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/program_fixture.h"
 #include "testhooks/testhooks.h"
@@ -25,27 +26,18 @@ protected:
         WindowProc(window, WM_KEYUP, key, 0);
     }
 
-    // One pass of the main loop when the message queue is empty, in the loop's
-    // order: phase, geometry, frame, capture step, present. Returns the frame
-    // as it was when the capture step ran.
-    Frame IdlePass() {
-        const bool sequence = g_picturesLeft != 0;
-        if (!sequence) {
-            g_frameCounter = g_animate ? g_frameCounter + static_cast<unsigned>(g_animSpeed) : 0;
-        } else if (!g_animate || g_picturesLeft == g_sequenceLength) {
-            g_frameCounter = 0;
-        } else {
-            g_frameCounter += static_cast<unsigned>(g_animSpeed);
-        }
+    // One pass of the program's main loop with no message waiting.
+    void IdlePass() { RunIdlePass(); }
+
+    // The frame that the last idle pass drew, drawn again at its phase (the
+    // drawing is deterministic). When that pass took a sequence picture, the
+    // overlay's count is put back to what it showed then.
+    Frame RedrawLastFrame(bool pictureTaken) {
+        g_picturesLeft += pictureTaken ? 1 : 0;
         BuildGeometry(static_cast<double>(g_frameCounter));
         RenderFrame();
-        Frame drawn = testsupport::ReadBackFrame();
-        if (sequence) {
-            CaptureSequencePicture();
-        }
-        g_device->Present(nullptr, nullptr, nullptr, nullptr);
-        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        return drawn;
+        g_picturesLeft -= pictureTaken ? 1 : 0;
+        return testsupport::ReadBackFrame();
     }
 
     std::vector<std::string> Files() const { return workingFolder->Entries(); }
@@ -113,7 +105,8 @@ TEST_F(CaptureTest, StampIsPrintedAsASignedNumber) {
 }
 
 // With the animation on, S starts a sequence: one picture per idle pass, all
-// with the stamp of the press, numbered from 0, each the frame just drawn.
+// with the stamp of the press, numbered from 0, the first at phase 0 and each
+// one animation step further, each the frame that pass drew.
 TEST_F(CaptureTest, SequenceSavesEveryFrameItDraws) {
     for (int samples : {0, 4}) {
         SCOPED_TRACE(testing::Message() << samples << " samples");
@@ -137,8 +130,9 @@ TEST_F(CaptureTest, SequenceSavesEveryFrameItDraws) {
         std::vector<unsigned> phases;
         std::vector<Frame> frames;
         while (g_picturesLeft != 0 && frames.size() < 30) {
-            frames.push_back(IdlePass());
+            IdlePass();
             phases.push_back(g_frameCounter);
+            frames.push_back(RedrawLastFrame(true));
         }
         ASSERT_EQ(frames.size(), 25u);
         std::vector<std::string> expected;
