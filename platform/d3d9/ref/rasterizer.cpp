@@ -1,0 +1,181 @@
+#include "d3d9/ref/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace d3d9::ref {
+
+namespace {
+
+// Per edge and sample, the edge function's step from the pixel's top-left corner.
+struct SampleOffsets {
+    std::int64_t offset[3][kMaxSamples];
+    std::int64_t minOffset[3];
+    std::int64_t maxOffset[3];
+    double depth[kMaxSamples];
+};
+
+SampleOffsets MakeSampleOffsets(const Triangle& tri, const SamplePattern& pattern) {
+    SampleOffsets so{};
+    constexpr std::int64_t sixteenth = kSubpixelOne / 16;
+    for (int e = 0; e < 3; ++e) {
+        so.minOffset[e] = INT64_MAX;
+        so.maxOffset[e] = INT64_MIN;
+        for (UINT s = 0; s < pattern.count; ++s) {
+            const std::int64_t o = tri.edges[e].a * pattern.positions[s].sx * sixteenth +
+                                   tri.edges[e].b * pattern.positions[s].sy * sixteenth;
+            so.offset[e][s] = o;
+            so.minOffset[e] = std::min(so.minOffset[e], o);
+            so.maxOffset[e] = std::max(so.maxOffset[e], o);
+        }
+    }
+    for (UINT s = 0; s < pattern.count; ++s) {
+        so.depth[s] = tri.depthDx * pattern.positions[s].sx / 16.0 + tri.depthDy * pattern.positions[s].sy / 16.0;
+    }
+    return so;
+}
+
+// The pixels of row py that may hold a covered sample, as [x0, x1).
+bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
+    const double one = static_cast<double>(kSubpixelOne);
+    const double yTop = py * one - one / 2;
+    const double yBottom = py * one + one / 2 - one / 16;
+    double lo = x0, hi = x1;
+    for (const EdgeFunction& e : tri.edges) {
+        const double a = static_cast<double>(e.a), b = static_cast<double>(e.b), c = static_cast<double>(e.c);
+        if (e.a == 0) {
+            if (std::max(b * yTop, b * yBottom) + c <= 0) return false;
+            continue;
+        }
+        // Where a * x + b * y + c crosses zero, at the row's top and bottom samples.
+        const double xt = -(b * yTop + c) / a, xb = -(b * yBottom + c) / a;
+        if (e.a > 0) {
+            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one) );
+        } else {
+            hi = std::min(hi, std::floor((std::max(xt, xb) + one / 2) / one) + 2);
+        }
+    }
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(hi);
+    return x0 < x1;
+}
+
+}  // namespace
+
+void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
+                       const TextureStages& stages, int rowBegin, int rowEnd) {
+    const PixelRect area = Intersect(Intersect(tri.bounds, rt.scissor), PixelRect{0, rowBegin, 1 << 30, rowEnd});
+    if (area.Empty()) return;
+    RenderTarget& target = *rt.target;
+    const UINT samples = rt.pattern.count;
+    const std::uint32_t fullMask = ((samples >= 32 ? 0u : (1u << samples)) - 1) & rt.sampleMask;
+    if (fullMask == 0) return;
+    const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern);
+    const unsigned setsRead = stages.TexCoordSetsRead();
+    const bool depth16 = target.DepthFormat() == D3DFMT_D16;
+    const double depthMax = target.DepthMax();
+
+    for (int py = area.y0; py < area.y1; ++py) {
+        int x0 = area.x0, x1 = area.x1;
+        if (!RowSpan(tri, py, x0, x1)) continue;
+        const std::int64_t cornerX = static_cast<std::int64_t>(x0) * kSubpixelOne - kSubpixelOne / 2;
+        const std::int64_t cornerY = static_cast<std::int64_t>(py) * kSubpixelOne - kSubpixelOne / 2;
+        std::int64_t edge[3];
+        for (int e = 0; e < 3; ++e) edge[e] = tri.edges[e].a * cornerX + tri.edges[e].b * cornerY + tri.edges[e].c;
+
+        for (int px = x0; px < x1; ++px, edge[0] += tri.edges[0].a * kSubpixelOne,
+                 edge[1] += tri.edges[1].a * kSubpixelOne, edge[2] += tri.edges[2].a * kSubpixelOne) {
+            // Coverage: whole pixel in, whole pixel out, or sample by sample.
+            if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 || edge[2] + so.maxOffset[2] <= 0) {
+                continue;
+            }
+            std::uint32_t mask;
+            if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
+                mask = fullMask;
+            } else {
+                mask = 0;
+                for (UINT s = 0; s < samples; ++s) {
+                    if (edge[0] + so.offset[0][s] > 0 && edge[1] + so.offset[1][s] > 0 &&
+                        edge[2] + so.offset[2][s] > 0) {
+                        mask |= 1u << s;
+                    }
+                }
+                mask &= fullMask;
+                if (mask == 0) continue;
+            }
+
+            // Depth per covered sample; written only once the pixel survives the alpha test.
+            std::uint32_t depthValue[kMaxSamples];
+            if (pipeline.depthTest) {
+                const double cornerDepth = tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
+                                           tri.depthDy * (py - 0.5 - tri.originY);
+                const void* stored = depth16 ? static_cast<const void*>(target.Depth16At(px, py))
+                                             : static_cast<const void*>(target.Depth32At(px, py));
+                for (UINT s = 0; s < samples; ++s) {
+                    if (!(mask & (1u << s))) continue;
+                    const double z = std::clamp(cornerDepth + so.depth[s], 0.0, 1.0);
+                    depthValue[s] = static_cast<std::uint32_t>(z * depthMax + 0.5);
+                    const std::uint32_t old = depth16 ? static_cast<const std::uint16_t*>(stored)[s]
+                                                      : static_cast<const std::uint32_t*>(stored)[s];
+                    if (!Compare(pipeline.depthFunc, depthValue[s], old)) mask &= ~(1u << s);
+                }
+                if (mask == 0) continue;
+            }
+
+            // Colour at the pixel centre, perspective-correct.
+            const float fx = static_cast<float>(px - tri.originX), fy = static_cast<float>(py - tri.originY);
+            const float rhw = std::max(tri.rhw.at + tri.rhw.dx * fx + tri.rhw.dy * fy, 1e-20f);
+            const float w = 1.0f / rhw;
+            auto value = [&](int i) { return (tri.attr[i].at + tri.attr[i].dx * fx + tri.attr[i].dy * fy) * w; };
+            StageInputs in;
+            in.diffuse = {std::clamp(value(0), 0.0f, 1.0f), std::clamp(value(1), 0.0f, 1.0f),
+                          std::clamp(value(2), 0.0f, 1.0f), std::clamp(value(3), 0.0f, 1.0f)};
+            float texCoords[2 * kMaxTexCoordSets];
+            TexCoordDerivatives derivatives[kMaxTexCoordSets];
+            for (int t = 0; t < kMaxTexCoordSets; ++t) {
+                if (!(setsRead & (1u << t))) continue;
+                const int iu = kColorAttributes + 2 * t, iv = iu + 1;
+                const float u = value(iu), v = value(iv);
+                texCoords[2 * t] = u;
+                texCoords[2 * t + 1] = v;
+                // The exact derivative of (a / w) / (1 / w) on screen.
+                derivatives[t] = {(tri.attr[iu].dx - u * tri.rhw.dx) * w, (tri.attr[iv].dx - v * tri.rhw.dx) * w,
+                                  (tri.attr[iu].dy - u * tri.rhw.dy) * w, (tri.attr[iv].dy - v * tri.rhw.dy) * w};
+            }
+            in.texCoords = texCoords;
+            in.texDerivatives = derivatives;
+            Color color = stages.Shade(in);
+            if (pipeline.fogMode != D3DFOG_NONE) color = ApplyFog(pipeline, color, w);
+            const std::uint32_t src = PackColor(color);
+            if (pipeline.alphaTest && !Compare(pipeline.alphaFunc, src >> 24, pipeline.alphaRef)) continue;
+
+            std::uint32_t* dst = target.ColorAt(px, py);
+            std::uint32_t lastDst = 0, lastOut = 0;
+            bool haveLast = false;
+            for (UINT s = 0; s < samples; ++s) {
+                if (!(mask & (1u << s))) continue;
+                if (pipeline.depthWrite) {
+                    if (depth16) {
+                        target.Depth16At(px, py)[s] = static_cast<std::uint16_t>(depthValue[s]);
+                    } else {
+                        target.Depth32At(px, py)[s] = depthValue[s];
+                    }
+                }
+                const std::uint32_t old = dst[s];
+                std::uint32_t out;
+                if (haveLast && old == lastDst) {
+                    out = lastOut;  // samples of one pixel mostly hold the same colour
+                } else {
+                    out = pipeline.blend ? Blend(pipeline, src, old) : src;
+                    out = (out & pipeline.writeMask) | (old & ~pipeline.writeMask);
+                    lastDst = old;
+                    lastOut = out;
+                    haveLast = true;
+                }
+                dst[s] = out;
+            }
+        }
+    }
+}
+
+}  // namespace d3d9::ref

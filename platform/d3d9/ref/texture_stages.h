@@ -1,0 +1,52 @@
+// The fixed-function texture stages: each enabled stage combines its
+// arguments (diffuse, current, texture, texture factor) by its colour and
+// alpha operations. The chain ends at the first stage whose colour operation
+// is D3DTOP_DISABLE. A stage whose operation reads a texture that is not
+// bound (or that the device cannot read) passes the current value through.
+#pragma once
+
+#include <vector>
+
+#include "d3d9/backend.h"
+#include "d3d9/ref/texture_sampler.h"
+
+namespace d3d9::ref {
+
+// What the stages see of one pixel.
+struct StageInputs {
+    Color diffuse;
+    const float* texCoords;                     // u, v per coordinate set
+    const TexCoordDerivatives* texDerivatives;  // per coordinate set
+};
+
+class TextureStages {
+public:
+    // texCoordSets: how many coordinate sets the vertices carry.
+    TextureStages(const PipelineState& state, TextureCache& textures, DWORD maxAnisotropy, int texCoordSets);
+
+    // Bit i set when some stage reads coordinate set i.
+    unsigned TexCoordSetsRead() const { return setsRead_; }
+    Color Shade(const StageInputs& in) const;
+
+private:
+    struct Operation {
+        DWORD op;
+        DWORD arg1;
+        DWORD arg2;
+    };
+    struct Stage {
+        Operation color;
+        Operation alpha;
+        bool colorPasses;  // leaves the current colour as it is
+        bool alphaPasses;
+        bool samples;
+        int texCoordSet;  // -1: no coordinates, the texture is read at (0, 0)
+        SamplerSetup sampler;
+    };
+
+    std::vector<Stage> stages_;
+    Color textureFactor_;
+    unsigned setsRead_ = 0;
+};
+
+}  // namespace d3d9::ref

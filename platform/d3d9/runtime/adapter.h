@@ -1,0 +1,33 @@
+// The one adapter: its display mode, the formats and sample counts its
+// devices offer, and the checks on present parameters.
+#pragma once
+
+#include <memory>
+
+#include "d3d9/backend.h"
+
+namespace d3d9 {
+
+// The desktop's size and refresh rate in D3DFMT_X8R8G8B8; starts SDL's video
+// subsystem when nothing has yet.
+HRESULT DesktopDisplayMode(D3DDISPLAYMODE* mode);
+
+// A backend of the type, made by the factory tests can replace (inspect.h).
+std::unique_ptr<DeviceBackend> MakeBackend(D3DDEVTYPE type, HWND window);
+
+// The most primitives one draw may ask for.
+constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
+
+// The capabilities of a device on this backend.
+D3DCAPS9 CapsOf(const DeviceBackend& backend);
+
+// Checks present parameters for a device on this backend and fills in what
+// Direct3D 9 fills in: a back-buffer count of 0 becomes 1, an unknown
+// windowed format the display format, a zero windowed size the client area of
+// the device window.
+HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow, const DeviceBackend& backend);
+
+// The back and depth buffers the parameters ask for.
+TargetDesc TargetsFor(const D3DPRESENT_PARAMETERS& params, HWND deviceWindow);
+
+}  // namespace d3d9

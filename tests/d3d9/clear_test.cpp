@@ -1,0 +1,48 @@
+// Clearing the back buffer, checked on the pixels read back, with and without
+// multisampling.
+#include <gtest/gtest.h>
+
+#include "tests/support/device_fixture.h"
+#include "tests/support/readback.h"
+
+namespace {
+
+using testsupport::DeviceOptions;
+using testsupport::ReadBackBuffer;
+using testsupport::TestDevice;
+
+class ClearTest : public testing::TestWithParam<D3DMULTISAMPLE_TYPE> {};
+
+TEST_P(ClearTest, WholeTargetThenRectangleClipsToTheRectangle) {
+    TestDevice device({.width = 40, .height = 30, .samples = GetParam()});
+    ASSERT_TRUE(device.ok());
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    const D3DRECT right{20, 0, 39, 30};
+    ASSERT_EQ(device->Clear(1, &right, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+
+    testsupport::Image image = ReadBackBuffer(device.get());
+    ASSERT_EQ(image.width, 40u);
+    ASSERT_EQ(image.height, 30u);
+    for (UINT y = 0; y < 30; ++y)
+        for (UINT x = 0; x < 40; ++x) {
+            const std::uint32_t expected = (x >= 20 && x < 39) ? 0xFFFFFFu : 0x000000u;
+            ASSERT_EQ(image.At(x, y), expected) << "at " << x << ", " << y;
+        }
+}
+
+// Every sample of a pixel holds the clear colour, so the resolve gives it exactly.
+TEST_P(ClearTest, ColourSurvivesTheResolveExactly) {
+    TestDevice device({.width = 8, .height = 8, .samples = GetParam()});
+    ASSERT_TRUE(device.ok());
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 12, 200, 77), 1.0f, 0), D3D_OK);
+    testsupport::Image image = ReadBackBuffer(device.get());
+    ASSERT_EQ(image.width, 8u);
+    for (std::uint32_t pixel : image.pixels) ASSERT_EQ(pixel, 0x0CC84Du);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ClearTest,
+                         testing::Values(D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES,
+                                         D3DMULTISAMPLE_5_SAMPLES, D3DMULTISAMPLE_8_SAMPLES,
+                                         D3DMULTISAMPLE_16_SAMPLES));
+
+}  // namespace
