@@ -2,6 +2,7 @@
 // overlay, checked on pixels read back from the reference device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -122,47 +123,52 @@ TEST_F(FrameTest, TubeShowsTheBackgroundThroughTheBlackCells) {
 }
 
 // With the twin on the tube (key C) and point mip filtering, the levels show
-// as green, red and blue rings that get smaller towards the far end.
+// as green, red and blue rings, smaller towards the far end.
 TEST_F(FrameTest, ColouredLevelsNarrowTowardsTheFarEnd) {
     OpenProgram();
     std::swap(g_tubeTexture, g_spareTexture);
     const Frame frame = DrawFrame();
     const auto [farX, farY] = FarEndOnScreen(frame.width, frame.height);
-    struct Ring {
-        std::uint32_t colour;
-        const char* name;
-        long count = 0;
-        double distanceSum = 0.0;
-    };
-    Ring rings[] = {{0x00FF00, "green"}, {0xFF0000, "red"}, {0x0000FF, "blue"}};
+    // Distances from the far end of the pure green and pure blue pixels (the
+    // picture has pure red bars of its own, so red is counted, not placed).
+    std::vector<double> green, blue;
+    long red = 0;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            for (Ring& ring : rings) {
-                if (frame.At(x, y) == ring.colour) {
-                    ring.count += 1;
-                    ring.distanceSum += std::hypot(x - farX, y - farY);
-                }
+            const std::uint32_t pixel = frame.At(x, y);
+            if (pixel == 0x00FF00) {
+                green.push_back(std::hypot(x - farX, y - farY));
+            } else if (pixel == 0x0000FF) {
+                blue.push_back(std::hypot(x - farX, y - farY));
             }
+            red += pixel == 0xFF0000;
         }
     }
-    for (const Ring& ring : rings) {
-        EXPECT_GT(ring.count, 200) << ring.name;
-    }
-    // Mostly levels 1, 2 and 3; each one nearer the far end than the one before.
-    const double green = rings[0].distanceSum / rings[0].count;
-    const double red = rings[1].distanceSum / rings[1].count;
-    const double blue = rings[2].distanceSum / rings[2].count;
-    EXPECT_GT(green, red);
-    EXPECT_GT(red, blue);
+    ASSERT_GT(green.size(), 1000u);
+    ASSERT_GT(blue.size(), 1000u);
+    // The outer edge of each colour: level 1 (green) reaches further out than
+    // level 3 (blue), and both stay well inside the tube's near end.
+    auto outerEdge = [](std::vector<double>& distances) {
+        std::sort(distances.begin(), distances.end());
+        return distances[distances.size() * 95 / 100];
+    };
+    const double greenEdge = outerEdge(green);
+    const double blueEdge = outerEdge(blue);
+    EXPECT_GT(greenEdge, blueEdge * 1.5);
+    EXPECT_LT(greenEdge, frame.height / 2.0);
 
     // The plain texture shows none of these pure colours in such numbers.
     std::swap(g_tubeTexture, g_spareTexture);
     const Frame plain = DrawFrame();
-    long pureGreen = 0;
+    long plainGreen = 0, plainBlue = 0, plainRed = 0;
     for (std::uint32_t pixel : plain.pixels) {
-        pureGreen += pixel == 0x00FF00;
+        plainGreen += pixel == 0x00FF00;
+        plainBlue += pixel == 0x0000FF;
+        plainRed += pixel == 0xFF0000;
     }
-    EXPECT_LT(pureGreen, rings[0].count / 10);
+    EXPECT_LT(plainGreen, static_cast<long>(green.size()) / 10);
+    EXPECT_LT(plainBlue, static_cast<long>(blue.size()) / 10);
+    EXPECT_GT(red, plainRed + 1000);
 }
 
 // Exponential fog in red grows with distance: the far end turns red, the
@@ -194,7 +200,7 @@ TEST_F(FrameTest, FogTurnsTheFarEndRed) {
     EXPECT_LT(nearGain, farGain / 2);
 }
 
-// Each spoke shows its vertices' colours: at its centroid, their average.
+// Each spoke shows its vertices' colours, interpolated across it.
 TEST_F(FrameTest, SpokesShowTheirVertexColours) {
     OpenProgram();
     g_drawTube = false;
@@ -228,17 +234,21 @@ TEST_F(FrameTest, SpokesShowTheirVertexColours) {
         if (!inside) {
             continue;
         }
+        // The colour interpolated at the centre of the pixel nearest the
+        // centroid (pixel centres lie on integer coordinates).
         const int x = static_cast<int>(std::lround(cx));
         const int y = static_cast<int>(std::lround(cy));
+        const double area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+        const double w1 = ((x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (y - v[0].y)) / area;
+        const double w2 = ((v[1].x - v[0].x) * (y - v[0].y) - (x - v[0].x) * (v[1].y - v[0].y)) / area;
+        const double weights[3] = {1.0 - w1 - w2, w1, w2};
         const std::uint32_t pixel = frame.At(x, y);
         for (int shift : {16, 8, 0}) {
             double expected = 0.0;
             for (int i = 0; i < 3; ++i) {
-                expected += (v[i].colour >> shift) & 0xFF;
+                expected += weights[i] * ((v[i].colour >> shift) & 0xFF);
             }
-            expected /= 3.0;
-            // The centroid is sampled at the pixel centre nearest to it.
-            EXPECT_NEAR((pixel >> shift) & 0xFF, expected, 4.0) << "spoke " << k << " at " << x << ", " << y;
+            EXPECT_NEAR((pixel >> shift) & 0xFF, expected, 1.5) << "spoke " << k << " at " << x << ", " << y;
         }
         ++checked;
     }

@@ -1,5 +1,7 @@
 #include "tests/support/program_fixture.h"
 
+#include "tests/support/readback.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -31,44 +33,9 @@ void SetStartValues() {
 }  // namespace
 
 Frame ReadBackFrame() {
-    Frame frame;
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer) != S_OK) {
-        ADD_FAILURE() << "no back buffer";
-        return frame;
-    }
-    D3DSURFACE_DESC desc;
-    backBuffer->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    if (FAILED(g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) ||
-        FAILED(g_device->GetRenderTargetData(backBuffer, copy))) {
-        ADD_FAILURE() << "cannot copy the back buffer";
-        if (copy != nullptr) {
-            copy->Release();
-        }
-        backBuffer->Release();
-        return frame;
-    }
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        frame.width = static_cast<int>(desc.Width);
-        frame.height = static_cast<int>(desc.Height);
-        frame.pixels.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                                     static_cast<std::size_t>(y) * locked.Pitch);
-            for (UINT x = 0; x < desc.Width; ++x) {
-                frame.pixels[static_cast<std::size_t>(y) * desc.Width + x] = row[x] & 0x00FFFFFF;
-            }
-        }
-        copy->UnlockRect();
-    } else {
-        ADD_FAILURE() << "cannot lock the copy of the back buffer";
-    }
-    copy->Release();
-    backBuffer->Release();
-    return frame;
+    const Image image = ReadBackBuffer(g_device);
+    EXPECT_NE(image.width, 0u) << "cannot read the back buffer back";
+    return Frame{static_cast<int>(image.width), static_cast<int>(image.height), image.pixels};
 }
 
 void ProgramTest::SetUp() {
