@@ -17,7 +17,6 @@ import time
 
 SKIP = 77
 TITLE = "https://serrivue.example.org - Serrivue"
-CAPTION = "https://serrivue.example.org - Serrivue V2.3"
 SEQUENCE_LENGTH = 25
 PICTURE = re.compile(r"^pic_(-?\d+)_(\d+)\.bmp$")
 
@@ -108,23 +107,47 @@ def main():
         result = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=60)
         return result.stdout
 
-    def window_named(name):
+    def running():
         if program.poll() is not None:
             fail("serrivue ended early with status %d: %s" % (program.returncode, program.stderr.read()))
-        found = xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(name)).split()
-        return found[0] if found else None
+        return True
+
+    def main_window(visible=True):
+        found = xdotool("search", *(["--onlyvisible"] if visible else []), "--name", "^%s$" % re.escape(TITLE))
+        return found.split()[0] if running() and found.split() else None
+
+    def geometry(window):
+        values = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).split())
+        return {key: int(value) for key, value in values.items() if key in ("X", "Y", "WIDTH", "HEIGHT")}
+
+    def point_at(window):
+        shape = geometry(window)
+        xdotool("mousemove", "--sync", str(shape["X"] + shape["WIDTH"] // 2), str(shape["Y"] + shape["HEIGHT"] // 2))
+
+    def window_under_pointer():
+        for field in xdotool("getmouselocation").split():
+            if field.startswith("window:"):
+                return field.split(":", 1)[1]
+        return None
 
     def press(window, *keys):
-        xdotool("windowfocus", "--sync", window)
+        # Without a window manager the keyboard follows the pointer.
+        point_at(window)
         for key in keys:
             xdotool("key", "--delay", "50", key)
 
     try:
-        box = wait_until(lambda: window_named(CAPTION), 60, "the usage box")
-        press(box, "Return")
-        window = wait_until(lambda: window_named(TITLE), 120, "the main window")
-        geometry = xdotool("getwindowgeometry", window)
-        width, height = map(int, re.search(r"Geometry: (\d+)x(\d+)", geometry).groups())
+        # The usage box's title cannot be searched for; it is the window that
+        # appears under the pointer over the (still hidden) main window.
+        hidden = wait_until(lambda: main_window(visible=False), 60, "the main window to be created")
+        xdotool("mousemove", "--sync", "1023", "767")
+        root = window_under_pointer()
+        point_at(hidden)
+        wait_until(lambda: running() and window_under_pointer() not in (root, hidden), 60, "the usage box")
+        xdotool("key", "Return")
+        window = wait_until(main_window, 120, "the main window")
+        shape = geometry(window)
+        width, height = shape["WIDTH"], shape["HEIGHT"]
 
         press(window, "s")
         screenshot = wait_until(lambda: pictures(workdir), 60, "the screenshot")
