@@ -2,6 +2,7 @@
 // and converted into a square A4R4G4B4 texture, with each character's cell.
 #include <cmath>
 
+#include "overlay/atlas_texel.h"
 #include "overlay/overlay_font.h"
 
 namespace {
@@ -44,16 +45,14 @@ HRESULT OverlayFont::LayoutGlyphs(HDC dc, bool paint) {
     return S_OK;
 }
 
-// GDI paints white on black, so the blue byte alone is the glyph's coverage;
-// its top four bits become the texel's alpha over white.
+// The three colour bytes of a pixel painted white on black are equal; the
+// first (blue) stands for them.
 void OverlayFont::ConvertDibToTexels(const BYTE* dibPixels, const D3DLOCKED_RECT& locked) const {
     auto* texels = static_cast<BYTE*>(locked.pBits);
     for (DWORD y = 0; y < atlasHeight; ++y) {
         auto* row = reinterpret_cast<WORD*>(texels + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
         for (DWORD x = 0; x < atlasWidth; ++x) {
-            BYTE blue = dibPixels[4 * (static_cast<std::size_t>(atlasWidth) * y + x)];
-            WORD alpha = static_cast<WORD>(blue >> 4);
-            row[x] = alpha > 0 ? static_cast<WORD>(alpha * 4096 + 0x0FFF) : WORD{0};
+            row[x] = AtlasTexel(dibPixels[4 * (static_cast<std::size_t>(atlasWidth) * y + x)]);
         }
     }
 }

@@ -39,9 +39,9 @@ std::unique_ptr<DeviceBackend> MakeBackend(D3DDEVTYPE type, HWND window) {
     return nullptr;
 }
 
-D3DCAPS9 CapsOf(const DeviceBackend& backend) {
+D3DCAPS9 CapsOf(D3DDEVTYPE type, const DeviceBackend& backend) {
     D3DCAPS9 caps{};
-    caps.DeviceType = backend.Type();
+    caps.DeviceType = type;
     caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
     caps.MaxTextureWidth = backend.MaxTextureSize();
     caps.MaxTextureHeight = backend.MaxTextureSize();

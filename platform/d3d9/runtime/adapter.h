@@ -18,8 +18,8 @@ std::unique_ptr<DeviceBackend> MakeBackend(D3DDEVTYPE type, HWND window);
 // The most primitives one draw may ask for.
 constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
 
-// The capabilities of a device on this backend.
-D3DCAPS9 CapsOf(const DeviceBackend& backend);
+// The capabilities of a device of the type on this backend.
+D3DCAPS9 CapsOf(D3DDEVTYPE type, const DeviceBackend& backend);
 
 // Checks present parameters for a device on this backend and fills in what
 // Direct3D 9 fills in: a back-buffer count of 0 becomes 1, an unknown

@@ -27,7 +27,7 @@ bool EnterWindowMode(HWND window, bool wasWindowed, const D3DPRESENT_PARAMETERS&
 
 }  // namespace
 
-HRESULT Device::Create(Direct3D& direct3D, std::unique_ptr<DeviceBackend> backend, HWND window,
+HRESULT Device::Create(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
                        DWORD behaviorFlags, D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** device) {
     D3DPRESENT_PARAMETERS checked = params;
     if (HRESULT hr = CheckPresentParameters(checked, window, *backend); FAILED(hr)) return hr;
@@ -38,13 +38,13 @@ HRESULT Device::Create(Direct3D& direct3D, std::unique_ptr<DeviceBackend> backen
         return hr;
     }
     params = checked;
-    *device = new Device(direct3D, std::move(backend), window, behaviorFlags, checked);
+    *device = new Device(direct3D, type, std::move(backend), window, behaviorFlags, checked);
     return D3D_OK;
 }
 
-Device::Device(Direct3D& direct3D, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
+Device::Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
                const D3DPRESENT_PARAMETERS& params)
-    : direct3D_(direct3D), backend_(std::move(backend)), window_(window), behaviorFlags_(behaviorFlags),
+    : direct3D_(direct3D), type_(type), backend_(std::move(backend)), window_(window), behaviorFlags_(behaviorFlags),
       params_(params), backBuffer_(*this) {
     direct3D_.AddRef();
     SetDefaultState(current_, params_.EnableAutoDepthStencil != FALSE, params_.BackBufferWidth,
@@ -85,12 +85,9 @@ UINT Device::GetAvailableTextureMem() {
     return static_cast<UINT>(std::min<std::uint64_t>(available, std::numeric_limits<UINT>::max()));
 }
 
-bool Device::ChargeDefaultPool(std::uint64_t bytes) {
-    const std::uint64_t budget = backend_->MemoryBudget();
-    if (UsedBytes() + bytes > budget) return false;
-    defaultPoolBytes_ += bytes;
-    return true;
-}
+bool Device::FitsDefaultPool(std::uint64_t bytes) const { return UsedBytes() + bytes <= backend_->MemoryBudget(); }
+
+void Device::ChargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ += bytes; }
 
 void Device::UnchargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ -= bytes; }
 
@@ -103,7 +100,7 @@ HRESULT Device::GetDirect3D(IDirect3D9** direct3D) {
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
     if (caps == nullptr) return D3DERR_INVALIDCALL;
-    *caps = CapsOf(*backend_);
+    *caps = CapsOf(type_, *backend_);
     return D3D_OK;
 }
 
@@ -138,11 +135,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters) {
     return D3D_OK;
 }
 
-HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
-    // The discard swap effect presents the whole back buffer.
+// The discard swap effect presents the whole back buffer; the dirty region is only a hint.
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void*) {
     if (params_.SwapEffect == D3DSWAPEFFECT_DISCARD && (sourceRect != nullptr || destRect != nullptr))
         return D3DERR_INVALIDCALL;
-    (void)dirtyRegion;
     return backend_->Present(destWindow != nullptr ? destWindow : window_);
 }
 
@@ -194,8 +190,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
     if (width == 0 || height == 0 || width > 16384 || height > 16384 || !IsTextureFormat(format))
         return D3DERR_INVALIDCALL;
-    if (pool == D3DPOOL_DEFAULT && UsedBytes() + std::uint64_t{RowPitch(format, width)} * height >
-                                       backend_->MemoryBudget())
+    if (pool == D3DPOOL_DEFAULT && !FitsDefaultPool(std::uint64_t{RowPitch(format, width)} * height))
         return D3DERR_OUTOFVIDEOMEMORY;
     *surface = new PlainSurface(*this, format, width, height, pool);
     return D3D_OK;

@@ -17,7 +17,7 @@ class Device final : public IDirect3DDevice9 {
 public:
     // Validates the parameters (writing back the ones Direct3D 9 fills in),
     // makes the targets and the device.
-    static HRESULT Create(Direct3D& direct3D, std::unique_ptr<DeviceBackend> backend, HWND window,
+    static HRESULT Create(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
                           DWORD behaviorFlags, D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** device);
 
     ULONG AddRef() override;
@@ -74,8 +74,9 @@ public:
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     DWORD BehaviorFlags() const { return behaviorFlags_; }
     HRESULT GetSelf(IDirect3DDevice9** device);
-    // Default-pool bytes; Charge refuses what the budget cannot hold.
-    bool ChargeDefaultPool(std::uint64_t bytes);
+    // Default-pool bytes: whether the budget can still hold them, and keeping count.
+    bool FitsDefaultPool(std::uint64_t bytes) const;
+    void ChargeDefaultPool(std::uint64_t bytes);
     void UnchargeDefaultPool(std::uint64_t bytes);
     std::uint64_t DefaultPoolBytes() const { return defaultPoolBytes_; }
     // State blocks: Capture reads the current values, Apply sets them (or
@@ -84,7 +85,7 @@ public:
     void ApplyStates(const StateMask& mask, const StateValues& values);
 
 private:
-    Device(Direct3D& direct3D, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
+    Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
            const D3DPRESENT_PARAMETERS& params);
     ~Device();
 
@@ -99,6 +100,7 @@ private:
 
     ULONG references_ = 1;
     Direct3D& direct3D_;
+    D3DDEVTYPE type_;
     std::unique_ptr<DeviceBackend> backend_;
     HWND window_;
     DWORD behaviorFlags_;

@@ -70,7 +70,7 @@ HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* c
     if (adapter != D3DADAPTER_DEFAULT || !IsDeviceType(deviceType) || caps == nullptr) return D3DERR_INVALIDCALL;
     std::unique_ptr<DeviceBackend> backend = MakeBackend(deviceType, nullptr);
     if (backend == nullptr) return D3DERR_NOTAVAILABLE;
-    *caps = CapsOf(*backend);
+    *caps = CapsOf(deviceType, *backend);
     return D3D_OK;
 }
 
@@ -86,7 +86,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
     if (window == nullptr) return D3DERR_INVALIDCALL;
     std::unique_ptr<DeviceBackend> backend = MakeBackend(deviceType, window);
     if (backend == nullptr) return D3DERR_NOTAVAILABLE;
-    return Device::Create(*this, std::move(backend), window, behaviorFlags, *presentParameters, device);
+    return Device::Create(*this, deviceType, std::move(backend), window, behaviorFlags, *presentParameters, device);
 }
 
 }  // namespace d3d9

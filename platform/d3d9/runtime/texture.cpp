@@ -1,5 +1,7 @@
 #include "d3d9/runtime/texture.h"
 
+#include <algorithm>
+
 #include "d3d9/runtime/device.h"
 #include "testhooks/testhooks.h"
 
@@ -25,13 +27,13 @@ HRESULT Texture::Create(Device& device, UINT width, UINT height, UINT levels, DW
     if (levels == 0) levels = fullChain;
     if (levels > fullChain || levels > kMaxTextureLevels) return D3DERR_INVALIDCALL;
 
-    auto* made = new Texture(device, width, height, levels, usage, format, pool);
-    if (pool == D3DPOOL_DEFAULT && !device.ChargeDefaultPool(made->Bytes())) {
-        made->pool_ = D3DPOOL_MANAGED;  // nothing was charged, so nothing is given back
-        made->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
+    if (pool == D3DPOOL_DEFAULT) {
+        std::uint64_t bytes = 0;
+        for (UINT level = 0; level < levels; ++level)
+            bytes += std::uint64_t{RowPitch(format, std::max(width >> level, 1u))} * std::max(height >> level, 1u);
+        if (!device.FitsDefaultPool(bytes)) return D3DERR_OUTOFVIDEOMEMORY;
     }
-    *texture = made;
+    *texture = new Texture(device, width, height, levels, usage, format, pool);
     return D3D_OK;
 }
 
@@ -49,6 +51,7 @@ Texture::Texture(Device& device, UINT width, UINT height, UINT levels, DWORD usa
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
     }
+    if (pool_ == D3DPOOL_DEFAULT) device.ChargeDefaultPool(Bytes());
 }
 
 Texture::~Texture() {

@@ -18,18 +18,15 @@ HRESULT VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWORD fvf
         const UINT vertexSize = FvfVertexSize(fvf);
         if (vertexSize == 0 || length < vertexSize) return D3DERR_INVALIDCALL;
     }
-    auto* made = new VertexBuffer(device, length, usage, fvf, pool);
-    if (pool == D3DPOOL_DEFAULT && !device.ChargeDefaultPool(length)) {
-        made->pool_ = D3DPOOL_MANAGED;  // nothing was charged, so nothing is given back
-        made->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = made;
+    if (pool == D3DPOOL_DEFAULT && !device.FitsDefaultPool(length)) return D3DERR_OUTOFVIDEOMEMORY;
+    *buffer = new VertexBuffer(device, length, usage, fvf, pool);
     return D3D_OK;
 }
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : DeviceChild(device), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool), id_(NextResourceId()) {}
+    : DeviceChild(device), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool), id_(NextResourceId()) {
+    if (pool_ == D3DPOOL_DEFAULT) device.ChargeDefaultPool(bytes_.size());
+}
 
 VertexBuffer::~VertexBuffer() {
     if (pool_ == D3DPOOL_DEFAULT) Owner().UnchargeDefaultPool(bytes_.size());
