@@ -39,12 +39,7 @@ TEST_F(HalCreation, TargetsExistExactlyForTheOfferedSampleCounts) {
 // Mesa's software rasterizer multisamples with four samples only; the
 // program's fall-back relies on the other counts being refused.
 TEST_F(HalCreation, LlvmpipeOffersFourSamplesOnly) {
-    const auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned kRenderer = 0x1F01;
-    const char* renderer = reinterpret_cast<const char*>(getString(kRenderer));
-    if (!renderer || std::string(renderer).find("llvmpipe") == std::string::npos) {
-        GTEST_SKIP() << "not llvmpipe";
-    }
+    if (!RendererIsLlvmpipe()) GTEST_SKIP() << "not llvmpipe";
     for (DWORD samples = 2; samples <= 16; ++samples) {
         EXPECT_EQ(backend_->SupportsSampleCount(static_cast<D3DMULTISAMPLE_TYPE>(samples)), samples == 4) << samples;
     }

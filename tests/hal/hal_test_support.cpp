@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "d3d9/hal/gl_backend.h"
 
@@ -91,6 +92,13 @@ bool VideoAvailable() {
     // Started once and kept: connecting to an X server over and over fails now and then.
     static const bool available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     return available;
+}
+
+bool RendererIsLlvmpipe() {
+    constexpr unsigned kRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    const char* renderer = getString ? reinterpret_cast<const char*>(getString(kRenderer)) : nullptr;
+    return renderer && std::string(renderer).find("llvmpipe") != std::string::npos;
 }
 
 void HalTest::SetUp() {

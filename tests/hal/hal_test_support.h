@@ -73,6 +73,8 @@ std::uint64_t NewResourceId();
 
 // SDL's video, started on first use for the whole test program.
 bool VideoAvailable();
+// Whether the current GL context is Mesa's software rasterizer.
+bool RendererIsLlvmpipe();
 
 // A hidden GL window of its own and the backend drawing into it.
 class HalTest : public testing::Test {

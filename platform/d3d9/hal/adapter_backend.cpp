@@ -5,6 +5,8 @@
 namespace d3d9 {
 
 std::unique_ptr<DeviceBackend> CreateAdapterBackend(HWND window) {
+    // Questions about the adapter itself come without a window.
+    if (window == nullptr) return hal::CreateGlBackendOnOwnWindow();
     return hal::CreateGlBackend(win32::SdlWindowOf(window));
 }
 

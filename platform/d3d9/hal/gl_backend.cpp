@@ -68,10 +68,16 @@ void ColorOf(D3DCOLOR color, GLfloat out[4]) {
     out[3] = static_cast<GLfloat>(color >> 24 & 0xFF) / 255.0f;
 }
 
+struct WindowDestroyer {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, WindowDestroyer>;
+
 class GlBackend final : public DeviceBackend {
 public:
-    explicit GlBackend(std::unique_ptr<GlContext> context)
-        : context_(std::move(context)),
+    GlBackend(std::unique_ptr<GlContext> context, OwnedWindow ownWindow)
+        : ownWindow_(std::move(ownWindow)),
+          context_(std::move(context)),
           gl_(context_->Gl()),
           programs_(gl_),
           vertices_(gl_),
@@ -123,6 +129,7 @@ private:
     void BindTextures(const PipelineState& state, const FixedFunctionKey& key);
     void SetUniforms(const Program& program, const PipelineState& state);
 
+    OwnedWindow ownWindow_;  // goes last, after the context made on it
     std::unique_ptr<GlContext> context_;
     const GlFunctions& gl_;
     ProgramCache programs_;
@@ -261,7 +268,16 @@ HRESULT GlBackend::Present(HWND) {
 std::unique_ptr<DeviceBackend> CreateGlBackend(SDL_Window* window) {
     std::unique_ptr<GlContext> context = GlContext::Create(window);
     if (!context) return nullptr;
-    return std::make_unique<GlBackend>(std::move(context));
+    return std::make_unique<GlBackend>(std::move(context), nullptr);
+}
+
+std::unique_ptr<DeviceBackend> CreateGlBackendOnOwnWindow() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    OwnedWindow window(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    if (!window) return nullptr;
+    std::unique_ptr<GlContext> context = GlContext::Create(window.get());
+    if (!context) return nullptr;
+    return std::make_unique<GlBackend>(std::move(context), std::move(window));
 }
 
 }  // namespace d3d9::hal

@@ -12,5 +12,8 @@ namespace d3d9::hal {
 
 // Null when the window has no GL or its GL is older than 3.3.
 std::unique_ptr<DeviceBackend> CreateGlBackend(SDL_Window* window);
+// The same on a hidden window of its own, for questions about the adapter
+// (capabilities, sample counts) that come without a window.
+std::unique_ptr<DeviceBackend> CreateGlBackendOnOwnWindow();
 
 }  // namespace d3d9::hal
