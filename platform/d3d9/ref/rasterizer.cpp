@@ -71,7 +71,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const std::uint32_t fullMask = ((samples >= 32 ? 0u : (1u << samples)) - 1) & rt.sampleMask;
     if (fullMask == 0) return;
     const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern);
-    const unsigned setsRead = stages.TexCoordSetsRead();
+    const bool readsCoordinates = stages.TexCoordSetsRead() != 0;
     const bool depth16 = target.DepthFormat() == D3DFMT_D16;
     const double depthMax = target.DepthMax();
 
@@ -122,25 +122,34 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 if (mask == 0) continue;
             }
 
-            // Colour at the pixel centre, perspective-correct.
+            // Colour and coordinates at the pixel centre, perspective-correct.
             const float fx = static_cast<float>(px - tri.originX), fy = static_cast<float>(py - tri.originY);
             const float rhw = std::max(tri.rhw.at + tri.rhw.dx * fx + tri.rhw.dy * fy, 1e-20f);
             const float w = 1.0f / rhw;
-            auto value = [&](int i) { return (tri.attr[i].at + tri.attr[i].dx * fx + tri.attr[i].dy * fy) * w; };
+            const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy), vw = _mm_set1_ps(w);
+            auto evaluate = [&](const PlaneGroup& p) {
+                return _mm_mul_ps(_mm_add_ps(p.at, _mm_add_ps(_mm_mul_ps(p.dx, vfx), _mm_mul_ps(p.dy, vfy))), vw);
+            };
+            // Group 0, the diffuse colour, is always there.
+            __m128 values[kMaxAttributeGroups];
+            values[0] = evaluate(tri.attr[0]);
+            for (int g = 1; g < tri.attributeGroups; ++g) values[g] = evaluate(tri.attr[g]);
             StageInputs in;
-            in.diffuse = {std::clamp(value(0), 0.0f, 1.0f), std::clamp(value(1), 0.0f, 1.0f),
-                          std::clamp(value(2), 0.0f, 1.0f), std::clamp(value(3), 0.0f, 1.0f)};
-            float texCoords[2 * kMaxTexCoordSets];
+            in.diffuse = {_mm_min_ps(_mm_max_ps(values[0], _mm_setzero_ps()), _mm_set1_ps(1.0f))};
+            alignas(16) float texCoords[2 * kMaxTexCoordSets + 2];
             TexCoordDerivatives derivatives[kMaxTexCoordSets];
-            for (int t = 0; t < kMaxTexCoordSets; ++t) {
-                if (!(setsRead & (1u << t))) continue;
-                const int iu = kColorAttributes + 2 * t, iv = iu + 1;
-                const float u = value(iu), v = value(iv);
-                texCoords[2 * t] = u;
-                texCoords[2 * t + 1] = v;
-                // The exact derivative of (a / w) / (1 / w) on screen.
-                derivatives[t] = {(tri.attr[iu].dx - u * tri.rhw.dx) * w, (tri.attr[iv].dx - v * tri.rhw.dx) * w,
-                                  (tri.attr[iu].dy - u * tri.rhw.dy) * w, (tri.attr[iv].dy - v * tri.rhw.dy) * w};
+            if (readsCoordinates) {
+                // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
+                const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
+                for (int g = 1; g < tri.attributeGroups; ++g) {
+                    const PlaneGroup& p = tri.attr[g];
+                    alignas(16) float ddx[4], ddy[4];
+                    _mm_store_ps(texCoords + 4 * (g - 1), values[g]);
+                    _mm_store_ps(ddx, _mm_mul_ps(_mm_sub_ps(p.dx, _mm_mul_ps(values[g], rdx)), vw));
+                    _mm_store_ps(ddy, _mm_mul_ps(_mm_sub_ps(p.dy, _mm_mul_ps(values[g], rdy)), vw));
+                    derivatives[2 * (g - 1)] = {ddx[0], ddx[1], ddy[0], ddy[1]};
+                    derivatives[2 * (g - 1) + 1] = {ddx[2], ddx[3], ddy[2], ddy[3]};
+                }
             }
             in.texCoords = texCoords;
             in.texDerivatives = derivatives;

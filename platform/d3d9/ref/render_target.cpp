@@ -1,5 +1,7 @@
 #include "d3d9/ref/render_target.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,21 +64,24 @@ void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
 void RenderTarget::ResolveRows(int y0, int y1) {
     if (samples_ <= 1) return;
     const std::uint32_t n = samples_;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 count = _mm_set1_ps(static_cast<float>(n));
+    const __m128 half = _mm_set1_ps(static_cast<float>(n / 2));
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
         std::uint32_t* dst = resolved_.data() + PixelIndex(0, y);
         for (int x = 0; x < width_; ++x, src += n) {
-            std::uint32_t sum[4] = {0, 0, 0, 0};
+            // Channel sums in 16-bit lanes: at most 16 x 255.
+            __m128i sum = zero;
             for (std::uint32_t s = 0; s < n; ++s) {
-                const std::uint32_t c = src[s];
-                sum[0] += c & 0xFF;
-                sum[1] += (c >> 8) & 0xFF;
-                sum[2] += (c >> 16) & 0xFF;
-                sum[3] += c >> 24;
+                sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[s])), zero));
             }
-            // Round to nearest: the average of N equal samples is that sample.
-            dst[x] = ((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8) | (((sum[2] + n / 2) / n) << 16) |
-                     (((sum[3] + n / 2) / n) << 24);
+            // Round to nearest, (sum + n / 2) / n; the average of N equal samples is that sample.
+            // The division is exact in float for these small whole numbers.
+            const __m128 total = _mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), half);
+            const __m128i average = _mm_cvttps_epi32(_mm_div_ps(total, count));
+            const __m128i words = _mm_packs_epi32(average, average);
+            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
         }
     }
 }

@@ -28,12 +28,13 @@ public:
     unsigned TexCoordSetsRead() const { return setsRead_; }
     Color Shade(const StageInputs& in) const;
 
-private:
     struct Operation {
         DWORD op;
         DWORD arg1;
         DWORD arg2;
     };
+
+private:
     struct Stage {
         Operation color;
         Operation alpha;
