@@ -29,8 +29,9 @@ HWND BenchWindow() {
 
 const char* const kFilterNames[] = {"point", "linear", "aniso"};
 
-// args: sample count, filter mode, tube (1) or spoke fan (0).
-void BM_IdlePass(benchmark::State& state) {
+// Creates the device and the scene for the benchmark's arguments: sample
+// count, filter mode, tube (1) or spoke fan (0). False when it could not.
+bool StartProgram(benchmark::State& state) {
     const HWND window = BenchWindow();
     ReleaseAll();
     g_deviceType = D3DDEVTYPE_REF;
@@ -41,16 +42,51 @@ void BM_IdlePass(benchmark::State& state) {
     if (window == nullptr || FAILED(CreateDevice(window)) || FAILED(ResetDevice(window)) || FAILED(LoadTextures()) ||
         FAILED(BuildGeometry(0.0))) {
         state.SkipWithError("the program could not start");
-        return;
+        return false;
     }
     if (g_width != 800 || g_height != 600) {
         state.SkipWithError("the back buffer is not 800 x 600");
-        return;
+        return false;
     }
-    for (auto _ : state) RunIdlePass();
+    return true;
+}
+
+void Report(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(g_drawTube ? "tube " : "fan ") + kFilterNames[g_filterMode] + " " +
                    std::to_string(state.range(0)) + " samples");
+}
+
+void BM_IdlePass(benchmark::State& state) {
+    if (!StartProgram(state)) return;
+    for (auto _ : state) RunIdlePass();
+    Report(state);
+    ReleaseAll();
+}
+
+// The device's share of a frame: the idle pass without showing the picture,
+// which the window system does; the back buffer is resolved into system
+// memory instead, as a screenshot does.
+void BM_FrameWithoutPresent(benchmark::State& state) {
+    if (!StartProgram(state)) return;
+    IDirect3DSurface9* copy = nullptr;
+    if (FAILED(g_device->CreateOffscreenPlainSurface(800, 600, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
+        state.SkipWithError("no system-memory surface");
+        ReleaseAll();
+        return;
+    }
+    for (auto _ : state) {
+        BuildGeometry(0.0);
+        RenderFrame();
+        IDirect3DSurface9* backBuffer = nullptr;
+        if (SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+            g_device->GetRenderTargetData(backBuffer, copy);
+            backBuffer->Release();
+        }
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+    Report(state);
+    copy->Release();
     ReleaseAll();
 }
 
@@ -66,6 +102,8 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_IdlePass)->Apply(Arguments)->ArgNames({"samples", "filter", "tube"})->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_FrameWithoutPresent)->Apply(Arguments)->ArgNames({"samples", "filter", "tube"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

@@ -107,11 +107,9 @@ Color SampleTexture(const SamplerSetup& s, float u, float v, const TexCoordDeriv
     const float width = static_cast<float>(image.levels[0].width);
     const float height = static_cast<float>(image.levels[0].height);
     // The footprint of one pixel in level-0 texels.
-    const double ux = static_cast<double>(d.dudx) * width, vx = static_cast<double>(d.dvdx) * height;
-    const double uy = static_cast<double>(d.dudy) * width, vy = static_cast<double>(d.dvdy) * height;
-    const double lengthX2 = ux * ux + vx * vx, lengthY2 = uy * uy + vy * vy;
+    const float fux = d.dudx * width, fvx = d.dvdx * height, fuy = d.dudy * width, fvy = d.dvdy * height;
     // log2 of the longer derivative's length.
-    const float lod = 0.5f * std::log2(static_cast<float>(std::max(lengthX2, lengthY2))) + s.lodBias;
+    const float lod = 0.5f * std::log2(std::max(fux * fux + fvx * fvx, fuy * fuy + fvy * fvy)) + s.lodBias;
     if (!(lod > 0.0f)) return FromBytes(SampleLevel(image, s.baseLevel, s.magFilter, u, v));
 
     if (s.minFilter != D3DTEXF_ANISOTROPIC || s.maxAnisotropy <= 1) {
@@ -120,6 +118,7 @@ Color SampleTexture(const SamplerSetup& s, float u, float v, const TexCoordDeriv
 
     // The footprint's ellipse: its axes are the singular values of the
     // Jacobian [ux uy; vx vy], the major axis along the first singular vector.
+    const double ux = fux, vx = fvx, uy = fuy, vy = fvy;
     const double a = ux * ux + uy * uy, b = ux * vx + uy * vy, c = vx * vx + vy * vy;
     const double root = std::sqrt((a - c) * (a - c) + 4 * b * b);
     const double major2 = (a + c + root) / 2, minor2 = std::max(0.0, (a + c - root) / 2);

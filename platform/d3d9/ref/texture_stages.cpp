@@ -83,6 +83,12 @@ TextureStages::TextureStages(const PipelineState& state, TextureCache& textures,
             if (stage.texCoordSet >= 0) setsRead_ |= 1u << stage.texCoordSet;
             stage.sampler = MakeSamplerSetup(state.samplerStates[s], image, maxAnisotropy);
         }
+        auto selectsTexture = [](const Operation& o) {
+            return (o.op == D3DTOP_SELECTARG1 && o.arg1 == D3DTA_TEXTURE) ||
+                   (o.op == D3DTOP_SELECTARG2 && o.arg2 == D3DTA_TEXTURE);
+        };
+        stage.takesTexture = stage.samples && selectsTexture(stage.color) && selectsTexture(stage.alpha) &&
+                             !stage.colorPasses && !stage.alphaPasses;
         stages_.push_back(stage);
     }
 }
@@ -100,6 +106,10 @@ Color TextureStages::Shade(const StageInputs& in) const {
             } else {
                 texture = SampleTexture(stage.sampler, 0, 0, TexCoordDerivatives{0, 0, 0, 0});
             }
+        }
+        if (stage.takesTexture) {
+            current = texture;
+            continue;
         }
         const ArgumentSources src{in.diffuse, current, texture, textureFactor_};
         __m128 colour = current.v, alpha = current.v;

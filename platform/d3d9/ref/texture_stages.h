@@ -41,6 +41,7 @@ private:
         bool colorPasses;  // leaves the current colour as it is
         bool alphaPasses;
         bool samples;
+        bool takesTexture;  // colour and alpha are the texture's, as they are
         int texCoordSet;  // -1: no coordinates, the texture is read at (0, 0)
         SamplerSetup sampler;
     };
