@@ -40,11 +40,23 @@ std::uint32_t RenderTarget::QuantizeDepth(float z) const {
     return static_cast<std::uint32_t>(std::lround(clamped * DepthMax()));
 }
 
+namespace {
+
+// Fills words four at a time; clears touch every sample of the frame, often twice.
+void FillWords(std::uint32_t* p, std::size_t count, std::uint32_t value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    for (; i < count; ++i) p[i] = value;
+}
+
+}  // namespace
+
 void RenderTarget::ClearColor(const PixelRect& rect, D3DCOLOR color) {
     // The alpha of an X8R8G8B8 target reads as opaque.
     const std::uint32_t value = HasAlpha() ? color : (color | 0xFF000000u);
     for (int y = rect.y0; y < rect.y1; ++y) {
-        std::fill_n(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
+        FillWords(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
     }
 }
 
@@ -56,7 +68,7 @@ void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
         if (depthFormat_ == D3DFMT_D16) {
             std::fill_n(Depth16At(rect.x0, y), count, static_cast<std::uint16_t>(value));
         } else {
-            std::fill_n(Depth32At(rect.x0, y), count, value);
+            FillWords(Depth32At(rect.x0, y), count, value);
         }
     }
 }

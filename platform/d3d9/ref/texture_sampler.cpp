@@ -31,15 +31,16 @@ inline int WrapIndex(int i, int size) {
 }
 
 // Point and linear samples of one level, as floats 0 .. 255.
+// u and v are already wrapped into [0, 1).
 __m128 SamplePoint(const TexelLevel& level, float u, float v) {
-    const int i = std::min(static_cast<int>(Wrap(u) * static_cast<float>(level.width)), level.width - 1);
-    const int j = std::min(static_cast<int>(Wrap(v) * static_cast<float>(level.height)), level.height - 1);
+    const int i = std::min(static_cast<int>(u * static_cast<float>(level.width)), level.width - 1);
+    const int j = std::min(static_cast<int>(v * static_cast<float>(level.height)), level.height - 1);
     return UnpackBytes(level.texels[static_cast<std::ptrdiff_t>(j) * level.pitch + i]);
 }
 
 __m128 SampleLinear(const TexelLevel& level, float u, float v) {
-    const float x = Wrap(u) * static_cast<float>(level.width) - 0.5f;
-    const float y = Wrap(v) * static_cast<float>(level.height) - 0.5f;
+    const float x = u * static_cast<float>(level.width) - 0.5f;
+    const float y = v * static_cast<float>(level.height) - 0.5f;
     const int x0 = FloorToInt(x), y0 = FloorToInt(y);
     const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
     const int i0 = WrapIndex(x0, level.width);
@@ -102,8 +103,10 @@ SamplerSetup MakeSamplerSetup(const DWORD* states, const TexelImage* image, DWOR
     return s;
 }
 
-Color SampleTexture(const SamplerSetup& s, float u, float v, const TexCoordDerivatives& d) {
+Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, const TexCoordDerivatives& d) {
     const TexelImage& image = *s.image;
+    // Wrap addressing: only the fraction of a coordinate matters.
+    const float u = Wrap(unwrappedU), v = Wrap(unwrappedV);
     const float width = static_cast<float>(image.levels[0].width);
     const float height = static_cast<float>(image.levels[0].height);
     // The footprint of one pixel in level-0 texels.
@@ -148,7 +151,7 @@ Color SampleTexture(const SamplerSetup& s, float u, float v, const TexCoordDeriv
     __m128 sum = _mm_setzero_ps();
     for (int i = 0; i < probes; ++i) {
         const float t = first + static_cast<float>(i);
-        sum = _mm_add_ps(sum, SampleMinified(s, D3DTEXF_LINEAR, probeLod, u + t * stepU, v + t * stepV));
+        sum = _mm_add_ps(sum, SampleMinified(s, D3DTEXF_LINEAR, probeLod, Wrap(u + t * stepU), Wrap(v + t * stepV)));
     }
     return {_mm_mul_ps(sum, _mm_set1_ps(1.0f / 255.0f / static_cast<float>(probes)))};
 }
