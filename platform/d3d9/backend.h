@@ -101,6 +101,8 @@ public:
 // The reference rasterizer. Never fails.
 std::unique_ptr<DeviceBackend> CreateReferenceBackend();
 // The adapter device on OpenGL for this window; null when no GL context can be had.
+// The runtime also asks with a null window, only to read the fixed properties
+// (IDirect3D9::GetDeviceCaps, CheckDeviceMultiSampleType); null then fails those queries.
 std::unique_ptr<DeviceBackend> CreateAdapterBackend(HWND window);
 
 }  // namespace d3d9

@@ -1,6 +1,24 @@
 #include <SDL.h>
 
+#include <cstring>
+
 #include "win32/window_registry.h"
+
+namespace {
+
+// SDL falls back to its offscreen driver when no display can be opened. A
+// window nobody can see or close is no window: only a driver asked for by
+// name (the tests ask for offscreen) counts.
+bool IsHeadlessFallback() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    bool headless = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (!headless) return false;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested == nullptr || std::strstr(requested, driver) == nullptr;
+}
+
+}  // namespace
 
 namespace win32 {
 
@@ -11,7 +29,15 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The tool is for judging pixels: leave the desktop's compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Pictures reach the window through SDL's own window surface; a renderer
+    // behind it would compete with the adapter device's GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (IsHeadlessFallback()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace win32

@@ -2,9 +2,12 @@
 // memory figure that follows the targets' real size.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "d3d9/backend.h"
 #include "tests/support/device_fixture.h"
 #include "testhooks/testhooks.h"
+#include "win32/window_system.h"
 
 namespace {
 
@@ -101,6 +104,44 @@ TEST(ResetTest, ManagedResourcesKeepTheirContents) {
     buffer->Unlock();
     texture->Release();
     buffer->Release();
+}
+
+TEST(ResetTest, SwitchesTheWindowBetweenWindowedAndFullscreen) {
+    TestDevice device;
+    ASSERT_TRUE(device.ok());
+    SDL_Window* window = win32::SdlWindowOf(device.window());
+    ASSERT_NE(window, nullptr);
+    D3DPRESENT_PARAMETERS params = device.params();
+    params.Windowed = FALSE;
+    params.BackBufferWidth = 800;
+    params.BackBufferHeight = 600;
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(BackBufferDesc(device.get()).Width, 800u);
+    params = device.params();
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST(ViewportTest, MustLieInsideTheBackBufferWithDepthsFromZeroToOne) {
+    TestDevice device({.width = 20, .height = 10});
+    ASSERT_TRUE(device.ok());
+    const D3DVIEWPORT9 invalid[] = {
+        {0, 0, 21, 10, 0.0f, 1.0f}, {10, 0, 11, 10, 0.0f, 1.0f}, {0, 5, 20, 6, 0.0f, 1.0f},
+        {0, 0, 0, 10, 0.0f, 1.0f},  {0, 0, 20, 10, -0.5f, 1.0f}, {0, 0, 20, 10, 0.0f, 2.0f},
+    };
+    for (const D3DVIEWPORT9& viewport : invalid) EXPECT_EQ(device->SetViewport(&viewport), D3DERR_INVALIDCALL);
+    const D3DVIEWPORT9 corner{10, 5, 10, 5, 0.25f, 0.75f};
+    ASSERT_EQ(device->SetViewport(&corner), D3D_OK);
+    D3DVIEWPORT9 now{};
+    ASSERT_EQ(device->GetViewport(&now), D3D_OK);
+    EXPECT_EQ(now.X, 10u);
+    EXPECT_EQ(now.Height, 5u);
+    EXPECT_EQ(now.MaxZ, 0.75f);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(device->GetDisplayMode(0, &mode), D3D_OK);
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+    EXPECT_GT(mode.Width, 0u);
 }
 
 // The available memory is the budget less the targets as the rasterizer

@@ -15,7 +15,6 @@ import time
 
 SKIP = 77
 TITLE = "https://serrivue.example.org - Serrivue"
-CAPTION = "https://serrivue.example.org - Serrivue V2.3"
 
 
 def fail(message):
@@ -84,13 +83,36 @@ class Program:
         return found[0] if found else None
 
     def press(self, window, *keys):
-        self.xdotool("windowfocus", "--sync", window, check=False)
+        # Without a window manager the keyboard follows the pointer.
+        self.point_at(window)
         for key in keys:
             self.xdotool("key", "--delay", "50", key)
 
+    def point_at(self, window):
+        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window))
+        x = int(values["X"]) + int(values["WIDTH"]) // 2
+        y = int(values["Y"]) + int(values["HEIGHT"]) // 2
+        self.xdotool("mousemove", "--sync", str(x), str(y), check=False)
+
+    def window_under_pointer(self):
+        for field in self.xdotool("getmouselocation"):
+            if field.startswith("window:"):
+                return field.split(":", 1)[1]
+        return None
+
     def answer_usage_box(self):
-        box = wait_until(lambda: self.running() and self.find_window(CAPTION), 60, "the usage box")
-        self.press(box, "Return")
+        # The box is centred over the (still hidden) main window. Its title is
+        # stored in a form xdotool cannot search, so it is found as the window
+        # that appears under the pointer.
+        hidden = wait_until(lambda: self.running() and self.find_window(TITLE, visible=False), 60,
+                            "the main window to be created")
+        # The screen's corner lies outside both: there the pointer is over the root window.
+        self.xdotool("mousemove", "--sync", "1023", "767", check=False)
+        root = self.window_under_pointer()
+        self.point_at(hidden)
+        wait_until(lambda: self.running() and self.window_under_pointer() not in (root, hidden), 60,
+                   "the usage box")
+        self.xdotool("key", "Return")
         return wait_until(lambda: self.running() and self.find_window(TITLE), 120, "the main window")
 
     def running(self):
@@ -124,9 +146,11 @@ def escape_exits_zero(program, workdir):
 
 def keys_and_screenshot(program, workdir):
     window = program.answer_usage_box()
-    # FSAA level, filters, object, stage, speed and sequence length: none of
-    # them may end the program.
-    program.press(window, "4", "e", "w", "z", "t", "Left", "Right", "Up", "Down", "1", "z")
+    # FSAA level, filters, object, stage, speed, sequence length, fullscreen
+    # and back: none of them may end the program.
+    program.press(window, "4", "e", "w", "z", "t", "Left", "Right", "Up", "Down", "1", "z", "v")
+    program.running()
+    program.press(window, "v")
     program.running()
     program.press(window, "s")
     wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,
@@ -148,8 +172,9 @@ def no_display_exits_one(binary, workdir):
     result = subprocess.run([binary], cwd=workdir, env=env, capture_output=True, text=True, timeout=60)
     if result.returncode != 1:
         fail("expected status 1 without a display, got %d" % result.returncode)
-    lines = result.stderr.strip().splitlines()
-    if len(lines) != 1 or not lines[0].startswith("serrivue: "):
+    # Libraries probing for a display may add lines of their own.
+    lines = [line for line in result.stderr.splitlines() if line.startswith("serrivue: ")]
+    if len(lines) != 1:
         fail("expected one line naming the failed step, got %r" % result.stderr)
 
 

@@ -9,6 +9,44 @@
 #include "d3d9/d3d9.h"
 #include "overlay/overlay_font.h"
 
+// Passes every call to the real Direct3D object, but can refuse every format check.
+class ForwardingDirect3D : public IDirect3D9 {
+public:
+    explicit ForwardingDirect3D(IDirect3D9* real) : real_(real) {}
+    ~ForwardingDirect3D() override = default;
+
+    bool refuseFormats = false;
+
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override { return --references_; }  // lives on the test's stack
+    UINT GetAdapterCount() override { return real_->GetAdapterCount(); }
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
+        return real_->GetAdapterDisplayMode(adapter, mode);
+    }
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                              D3DRESOURCETYPE resourceType, D3DFORMAT format) override {
+        if (refuseFormats) return D3DERR_NOTAVAILABLE;
+        return real_->CheckDeviceFormat(adapter, type, adapterFormat, usage, resourceType, format);
+    }
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format, BOOL windowed,
+                                       D3DMULTISAMPLE_TYPE samples, DWORD* quality) override {
+        return real_->CheckDeviceMultiSampleType(adapter, type, format, windowed, samples, quality);
+    }
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+        return real_->GetDeviceCaps(adapter, type, caps);
+    }
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* parameters,
+                         IDirect3DDevice9** device) override {
+        return real_->CreateDevice(adapter, type, window, flags, parameters, device);
+    }
+
+    ULONG references() const { return references_; }
+
+private:
+    IDirect3D9* real_;
+    ULONG references_ = 1;
+};
+
 class ForwardingDevice : public IDirect3DDevice9 {
 public:
     struct Draw {
@@ -23,6 +61,8 @@ public:
 
     // 0 reports the real device's width.
     DWORD maxTextureWidth = 0;
+    // When set, GetDirect3D hands out this object (with a reference) instead.
+    ForwardingDirect3D* direct3D = nullptr;
     std::vector<Draw> draws;
     // Runs at each draw, before the draw reaches the real device.
     std::function<void()> onDraw;
@@ -31,7 +71,12 @@ public:
     ULONG Release() override { return --references_; }  // lives on the test's stack
 
     UINT GetAvailableTextureMem() override { return real_->GetAvailableTextureMem(); }
-    HRESULT GetDirect3D(IDirect3D9** direct3D) override { return real_->GetDirect3D(direct3D); }
+    HRESULT GetDirect3D(IDirect3D9** result) override {
+        if (!direct3D) return real_->GetDirect3D(result);
+        direct3D->AddRef();
+        *result = direct3D;
+        return D3D_OK;
+    }
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override {
         HRESULT hr = real_->GetDeviceCaps(caps);
         if (SUCCEEDED(hr) && maxTextureWidth) caps->MaxTextureWidth = maxTextureWidth;

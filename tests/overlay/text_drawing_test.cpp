@@ -257,6 +257,25 @@ TEST_F(TextDrawing, DepthTestStyleSwitchesDepthTestingOn) {
     EXPECT_EQ(zEnable, TRUE);
 }
 
+TEST_F(TextDrawing, TargetWithoutBlendingGetsHardEdgedText) {
+    IDirect3D9* real = nullptr;
+    ASSERT_EQ(device->GetDirect3D(&real), S_OK);
+    ForwardingDirect3D direct3D(real);
+    spy.direct3D = &direct3D;
+    DWORD blending = 0;
+    spy.onDraw = [&] { device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blending); };
+    for (bool refuse : {false, true}) {
+        direct3D.refuseFormats = refuse;
+        font.ReleaseDeviceResources();
+        ASSERT_EQ(font.CreateDeviceResources(), S_OK);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, refuse ? TRUE : FALSE);
+        ASSERT_EQ(font.DrawString(2.0f, 0.0f, kYellow, "x", 0), S_OK);
+        EXPECT_EQ(blending, refuse ? FALSE : TRUE) << refuse;
+    }
+    EXPECT_EQ(direct3D.references(), 1u);  // every reference taken was given back
+    real->Release();
+}
+
 TEST_F(TextDrawing, MissingResourcesOrLockDrawNothingAndKeepTheStates) {
     IDirect3DTexture9* other = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other, nullptr), S_OK);

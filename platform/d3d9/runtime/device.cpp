@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "d3d9/runtime/adapter.h"
 #include "d3d9/runtime/direct3d.h"
@@ -42,10 +41,10 @@ HRESULT Device::Create(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<Devi
     return D3D_OK;
 }
 
-Device::Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
-               const D3DPRESENT_PARAMETERS& params)
-    : direct3D_(direct3D), type_(type), backend_(std::move(backend)), window_(window), behaviorFlags_(behaviorFlags),
-      params_(params), backBuffer_(*this) {
+Device::Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
+               DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params)
+    : direct3D_(direct3D), type_(type), backend_(std::move(backend)), window_(window),
+      behaviorFlags_(behaviorFlags), params_(params), backBuffer_(*this) {
     direct3D_.AddRef();
     SetDefaultState(current_, params_.EnableAutoDepthStencil != FALSE, params_.BackBufferWidth,
                     params_.BackBufferHeight);
@@ -135,11 +134,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters) {
     return D3D_OK;
 }
 
-HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
-    // The discard swap effect presents the whole back buffer.
+// The discard swap effect presents the whole back buffer; the dirty region is only a hint.
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void*) {
     if (params_.SwapEffect == D3DSWAPEFFECT_DISCARD && (sourceRect != nullptr || destRect != nullptr))
         return D3DERR_INVALIDCALL;
-    (void)dirtyRegion;
     return backend_->Present(destWindow != nullptr ? destWindow : window_);
 }
 

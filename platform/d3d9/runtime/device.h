@@ -85,8 +85,8 @@ public:
     void ApplyStates(const StateMask& mask, const StateValues& values);
 
 private:
-    Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
-           const D3DPRESENT_PARAMETERS& params);
+    Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
+           DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params);
     ~Device();
 
     // Where a Set* call goes: the block being recorded, or the current state.

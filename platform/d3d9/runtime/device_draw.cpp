@@ -50,25 +50,24 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const std::uint64_t end = std::uint64_t{current_.streamOffset} + lastVertex * stride + vertexSize;
     if (end > buffer->Length()) return D3DERR_INVALIDCALL;
 
-    PipelineState pipeline{};
-    PipelineState* state = &pipeline;
-    std::copy(std::begin(current_.renderStates), std::end(current_.renderStates), state->renderStates);
+    PipelineState state{};
+    std::copy(std::begin(current_.renderStates), std::end(current_.renderStates), state.renderStates);
     for (DWORD stage = 0; stage < D3D_TEXTURESTAGE_COUNT; ++stage) {
         std::copy(std::begin(current_.stageStates[stage]), std::end(current_.stageStates[stage]),
-                  state->stageStates[stage]);
+                  state.stageStates[stage]);
         const Texture* texture = current_.textures[stage].get();
-        state->textures[stage] = texture != nullptr ? &texture->View() : nullptr;
+        state.textures[stage] = texture != nullptr ? &texture->View() : nullptr;
     }
     for (DWORD sampler = 0; sampler < D3D_SAMPLER_COUNT; ++sampler)
         std::copy(std::begin(current_.samplerStates[sampler]), std::end(current_.samplerStates[sampler]),
-                  state->samplerStates[sampler]);
-    state->world = current_.transforms[kWorldSlot];
-    state->view = current_.transforms[kViewSlot];
-    state->projection = current_.transforms[kProjectionSlot];
-    state->viewport = current_.viewport;
-    state->fvf = current_.fvf;
-    state->stream0 = buffer->View(current_.streamOffset, stride);
-    backend_->Draw(pipeline, type, startVertex, primitiveCount);
+                  state.samplerStates[sampler]);
+    state.world = current_.transforms[kWorldSlot];
+    state.view = current_.transforms[kViewSlot];
+    state.projection = current_.transforms[kProjectionSlot];
+    state.viewport = current_.viewport;
+    state.fvf = current_.fvf;
+    state.stream0 = buffer->View(current_.streamOffset, stride);
+    backend_->Draw(state, type, startVertex, primitiveCount);
     return D3D_OK;
 }
 

@@ -1,0 +1,48 @@
+#include "d3d9/hal/pipeline_state.h"
+
+namespace d3d9::hal {
+
+void ApplyRasterizerState(const GlFunctions& gl, const PipelineState& state, bool pretransformed) {
+    const D3DVIEWPORT9& viewport = state.viewport;
+    // Rows are stored top first, so the viewport's y needs no flip.
+    gl.Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+                static_cast<GLsizei>(viewport.Height));
+    // Pre-transformed vertices carry their final depth.
+    if (pretransformed) {
+        gl.DepthRange(0.0, 1.0);
+    } else {
+        gl.DepthRange(viewport.MinZ, viewport.MaxZ);
+    }
+    gl.Disable(GL_SCISSOR_TEST);
+
+    // A triangle that runs clockwise on the Direct3D screen (y down) is
+    // counter-clockwise in GL's window coordinates, which keep Direct3D's rows.
+    gl.FrontFace(GL_CCW);
+    switch (state.renderStates[D3DRS_CULLMODE]) {
+        case D3DCULL_CW:
+            gl.Enable(GL_CULL_FACE);
+            gl.CullFace(GL_FRONT);
+            break;
+        case D3DCULL_CCW:
+            gl.Enable(GL_CULL_FACE);
+            gl.CullFace(GL_BACK);
+            break;
+        default:
+            gl.Disable(GL_CULL_FACE);
+            break;
+    }
+
+    switch (state.renderStates[D3DRS_FILLMODE]) {
+        case D3DFILL_POINT: gl.PolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+        case D3DFILL_WIREFRAME: gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        default: gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    }
+
+    if (state.renderStates[D3DRS_MULTISAMPLEANTIALIAS]) {
+        gl.Enable(GL_MULTISAMPLE);
+    } else {
+        gl.Disable(GL_MULTISAMPLE);
+    }
+}
+
+}  // namespace d3d9::hal
