@@ -29,6 +29,9 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The tool is for judging pixels: leave the desktop's compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Pictures reach the window through SDL's own window surface; a renderer
+    // behind it would compete with the adapter device's GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (IsHeadlessFallback()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
