@@ -153,6 +153,23 @@ TEST_F(MainLoopTest, KeysFromTheWindowSystemRunCommandsUntilEscape) {
     EXPECT_STREQ(g_statusLine, "2xFSAA, texture filter: linear, zb: 24X8, mipmap, REF, no fog");
 }
 
+TEST_F(MainLoopTest, CloseRequestEndsTheLoopWithZero) {
+    StartUp();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(win32::SdlWindowOf(window));
+    SDL_PushEvent(&event);
+    MSG record{};
+    RunMainLoop(record);
+    EXPECT_EQ(record.wParam, 0u);
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+    // The device outlives its window until the shut-down releases it.
+    ReleaseAll();
+    EXPECT_EQ(g_device, nullptr);
+    EXPECT_FALSE(FailureReported());
+}
+
 TEST_F(MainLoopTest, DestroyPostsQuit) {
     EXPECT_EQ(SendMessageA(window, WM_DESTROY, 0, 0), 0);
     EXPECT_TRUE(TakeQuit());
