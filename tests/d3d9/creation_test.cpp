@@ -90,49 +90,44 @@ TEST_F(CreationTest, AMissingAdapterDeviceFailsCreation) {
 }
 
 TEST_F(CreationTest, InvalidRequestsAreRefused) {
+    struct Request {
+        UINT adapter = D3DADAPTER_DEFAULT;
+        D3DDEVTYPE type = D3DDEVTYPE_REF;
+        DWORD flags = kPureHardware;
+        D3DPRESENT_PARAMETERS params;
+    };
     struct Case {
         const char* what;
-        void (*change)(D3DPRESENT_PARAMETERS&, DWORD&, UINT&, D3DDEVTYPE&);
+        void (*change)(Request&);
     };
     const Case cases[] = {
-        {"adapter 1", [](D3DPRESENT_PARAMETERS&, DWORD&, UINT& a, D3DDEVTYPE&) { a = 1; }},
-        {"device type 3", [](D3DPRESENT_PARAMETERS&, DWORD&, UINT&, D3DDEVTYPE& t) { t = D3DDEVTYPE(3); }},
-        {"no vertex processing", [](D3DPRESENT_PARAMETERS&, DWORD& f, UINT&, D3DDEVTYPE&) { f = D3DCREATE_PUREDEVICE; }},
-        {"both vertex processings",
-         [](D3DPRESENT_PARAMETERS&, DWORD& f, UINT&, D3DDEVTYPE&) {
-             f = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-         }},
-        {"pure software",
-         [](D3DPRESENT_PARAMETERS&, DWORD& f, UINT&, D3DDEVTYPE&) {
-             f = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
-         }},
-        {"format R5G6B5", [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.BackBufferFormat = D3DFMT_R5G6B5; }},
-        {"depth format X8R8G8B8",
-         [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.AutoDepthStencilFormat = D3DFMT_X8R8G8B8; }},
-        {"non-maskable multisampling",
-         [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.MultiSampleType = D3DMULTISAMPLE_NONMASKABLE; }},
-        {"17 samples", [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.MultiSampleType = D3DMULTISAMPLE_TYPE(17); }},
-        {"quality 1", [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.MultiSampleQuality = 1; }},
+        {"adapter 1", [](Request& r) { r.adapter = 1; }},
+        {"device type 3", [](Request& r) { r.type = D3DDEVTYPE(3); }},
+        {"no vertex processing", [](Request& r) { r.flags = D3DCREATE_PUREDEVICE; }},
+        {"both vertex processings", [](Request& r) { r.flags |= D3DCREATE_SOFTWARE_VERTEXPROCESSING; }},
+        {"pure software", [](Request& r) { r.flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE; }},
+        {"format R5G6B5", [](Request& r) { r.params.BackBufferFormat = D3DFMT_R5G6B5; }},
+        {"depth format X8R8G8B8", [](Request& r) { r.params.AutoDepthStencilFormat = D3DFMT_X8R8G8B8; }},
+        {"non-maskable", [](Request& r) { r.params.MultiSampleType = D3DMULTISAMPLE_NONMASKABLE; }},
+        {"17 samples", [](Request& r) { r.params.MultiSampleType = D3DMULTISAMPLE_TYPE(17); }},
+        {"quality 1", [](Request& r) { r.params.MultiSampleQuality = 1; }},
         {"multisampling with flip",
-         [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) {
-             p.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
-             p.SwapEffect = D3DSWAPEFFECT_FLIP;
+         [](Request& r) {
+             r.params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+             r.params.SwapEffect = D3DSWAPEFFECT_FLIP;
          }},
-        {"swap effect 0", [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.SwapEffect = D3DSWAPEFFECT(0); }},
-        {"four back buffers", [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) { p.BackBufferCount = 4; }},
+        {"swap effect 0", [](Request& r) { r.params.SwapEffect = D3DSWAPEFFECT(0); }},
+        {"four back buffers", [](Request& r) { r.params.BackBufferCount = 4; }},
         {"fullscreen without size",
-         [](D3DPRESENT_PARAMETERS& p, DWORD&, UINT&, D3DDEVTYPE&) {
-             p.Windowed = FALSE;
-             p.BackBufferWidth = 0;
+         [](Request& r) {
+             r.params.Windowed = FALSE;
+             r.params.BackBufferWidth = 0;
          }},
     };
     for (const Case& c : cases) {
-        D3DPRESENT_PARAMETERS p = params;
-        DWORD flags = kPureHardware;
-        UINT adapter = D3DADAPTER_DEFAULT;
-        D3DDEVTYPE type = D3DDEVTYPE_REF;
-        c.change(p, flags, adapter, type);
-        EXPECT_LT(d3d->CreateDevice(adapter, type, window, flags, &p, &device), 0) << c.what;
+        Request r{.params = params};
+        c.change(r);
+        EXPECT_LT(d3d->CreateDevice(r.adapter, r.type, window, r.flags, &r.params, &device), 0) << c.what;
         EXPECT_EQ(device, nullptr) << c.what;
     }
     EXPECT_LT(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, kPureHardware, nullptr, &device), 0);

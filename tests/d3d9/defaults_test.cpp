@@ -127,7 +127,8 @@ void ExpectDefaults(IDirect3DDevice9* device, bool depthBuffer, UINT width, UINT
     for (D3DTRANSFORMSTATETYPE type : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0}) {
         D3DMATRIX matrix{};
         ASSERT_EQ(device->GetTransform(type, &matrix), D3D_OK);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix.m[i / 4][i % 4], identity.m[i / 4][i % 4]) << "transform " << type;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(matrix.m[i / 4][i % 4], identity.m[i / 4][i % 4]) << "transform " << type;
     }
     D3DVIEWPORT9 viewport{};
     ASSERT_EQ(device->GetViewport(&viewport), D3D_OK);

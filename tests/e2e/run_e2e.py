@@ -146,9 +146,11 @@ def escape_exits_zero(program, workdir):
 
 def keys_and_screenshot(program, workdir):
     window = program.answer_usage_box()
-    # FSAA level, filters, object, stage, speed and sequence length: none of
-    # them may end the program.
-    program.press(window, "4", "e", "w", "z", "t", "Left", "Right", "Up", "Down", "1", "z")
+    # FSAA level, filters, object, stage, speed, sequence length, fullscreen
+    # and back: none of them may end the program.
+    program.press(window, "4", "e", "w", "z", "t", "Left", "Right", "Up", "Down", "1", "z", "v")
+    program.running()
+    program.press(window, "v")
     program.running()
     program.press(window, "s")
     wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,

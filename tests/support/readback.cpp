@@ -20,7 +20,8 @@ Image ReadBackBuffer(IDirect3DDevice9* device) {
             image.height = desc.Height;
             image.pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
             for (UINT y = 0; y < desc.Height; ++y) {
-                const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
+                const auto* row =
+                    static_cast<const std::uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
                 std::memcpy(&image.pixels[static_cast<size_t>(y) * desc.Width], row, desc.Width * 4u);
             }
             for (std::uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFFu;

@@ -14,25 +14,6 @@ float StateFloat(const PipelineState& state, DWORD rs) {
     return std::isfinite(f) ? f : 0.0f;
 }
 
-std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-
-// The blend factor for one channel (shift selects it) in 0 .. 255.
-std::uint32_t Factor(DWORD blend, std::uint32_t src, std::uint32_t dst, int shift) {
-    switch (blend) {
-        case D3DBLEND_ZERO: return 0;
-        case D3DBLEND_ONE: return 255;
-        case D3DBLEND_SRCCOLOR: return Channel(src, shift);
-        case D3DBLEND_INVSRCCOLOR: return 255 - Channel(src, shift);
-        case D3DBLEND_SRCALPHA: return src >> 24;
-        case D3DBLEND_INVSRCALPHA: return 255 - (src >> 24);
-        case D3DBLEND_DESTALPHA: return dst >> 24;
-        case D3DBLEND_INVDESTALPHA: return 255 - (dst >> 24);
-        case D3DBLEND_DESTCOLOR: return Channel(dst, shift);
-        case D3DBLEND_INVDESTCOLOR: return 255 - Channel(dst, shift);
-        default: return 255;
-    }
-}
-
 }  // namespace
 
 PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bool targetHasAlpha) {
@@ -46,8 +27,7 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     fogStart = StateFloat(state, D3DRS_FOGSTART);
     fogEnd = StateFloat(state, D3DRS_FOGEND);
     const DWORD fc = rs[D3DRS_FOGCOLOR];
-    fogColor = {static_cast<float>((fc >> 16) & 0xFF) / 255.0f, static_cast<float>((fc >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(fc & 0xFF) / 255.0f, 1.0f};
+    fogColor = UnpackColor(fc | 0xFF000000u);
 
     alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
     alphaFunc = rs[D3DRS_ALPHAFUNC];
@@ -76,25 +56,10 @@ Color ApplyFog(const PixelPipeline& p, const Color& c, float w) {
         default: return c;
     }
     f = std::clamp(f, 0.0f, 1.0f);
-    return {f * c.r + (1 - f) * p.fogColor.r, f * c.g + (1 - f) * p.fogColor.g, f * c.b + (1 - f) * p.fogColor.b,
-            c.a};
-}
-
-std::uint32_t PackColor(const Color& c) {
-    auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
-
-std::uint32_t Blend(const PixelPipeline& p, std::uint32_t src, std::uint32_t dst) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t v = Channel(src, shift) * Factor(p.srcBlend, src, dst, shift) +
-                                Channel(dst, shift) * Factor(p.destBlend, src, dst, shift);
-        out |= std::min<std::uint32_t>((v + 127) / 255, 255) << shift;
-    }
-    return out;
+    // Fog leaves alpha alone.
+    const __m128 factor = _mm_setr_ps(f, f, f, 1.0f);
+    const __m128 fog = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), factor), p.fogColor.v);
+    return {_mm_add_ps(_mm_mul_ps(factor, c.v), fog)};
 }
 
 }  // namespace d3d9::ref

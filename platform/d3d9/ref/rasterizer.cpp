@@ -1,6 +1,7 @@
 #include "d3d9/ref/rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace d3d9::ref {
@@ -12,10 +13,11 @@ struct SampleOffsets {
     std::int64_t offset[3][kMaxSamples];
     std::int64_t minOffset[3];
     std::int64_t maxOffset[3];
-    double depth[kMaxSamples];
+    double depth[kMaxSamples];  // in depth-buffer steps
 };
 
-SampleOffsets MakeSampleOffsets(const Triangle& tri, const SamplePattern& pattern) {
+// depthScale turns depth in [0, 1] into the depth buffer's integer steps.
+SampleOffsets MakeSampleOffsets(const Triangle& tri, const SamplePattern& pattern, double depthScale) {
     SampleOffsets so{};
     constexpr std::int64_t sixteenth = kSubpixelOne / 16;
     for (int e = 0; e < 3; ++e) {
@@ -30,7 +32,8 @@ SampleOffsets MakeSampleOffsets(const Triangle& tri, const SamplePattern& patter
         }
     }
     for (UINT s = 0; s < pattern.count; ++s) {
-        so.depth[s] = tri.depthDx * pattern.positions[s].sx / 16.0 + tri.depthDy * pattern.positions[s].sy / 16.0;
+        so.depth[s] = (tri.depthDx * pattern.positions[s].sx / 16.0 + tri.depthDy * pattern.positions[s].sy / 16.0) *
+                      depthScale;
     }
     return so;
 }
@@ -70,10 +73,10 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const UINT samples = rt.pattern.count;
     const std::uint32_t fullMask = ((samples >= 32 ? 0u : (1u << samples)) - 1) & rt.sampleMask;
     if (fullMask == 0) return;
-    const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern);
-    const unsigned setsRead = stages.TexCoordSetsRead();
-    const bool depth16 = target.DepthFormat() == D3DFMT_D16;
     const double depthMax = target.DepthMax();
+    const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern, depthMax);
+    const bool readsCoordinates = stages.TexCoordSetsRead() != 0;
+    const bool depth16 = target.DepthFormat() == D3DFMT_D16;
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -106,41 +109,56 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
 
             // Depth per covered sample; written only once the pixel survives the alpha test.
             std::uint32_t depthValue[kMaxSamples];
+            std::uint16_t* depth16At = nullptr;
+            std::uint32_t* depth32At = nullptr;
             if (pipeline.depthTest) {
-                const double cornerDepth = tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
-                                           tri.depthDy * (py - 0.5 - tri.originY);
-                const void* stored = depth16 ? static_cast<const void*>(target.Depth16At(px, py))
-                                             : static_cast<const void*>(target.Depth32At(px, py));
-                for (UINT s = 0; s < samples; ++s) {
-                    if (!(mask & (1u << s))) continue;
-                    const double z = std::clamp(cornerDepth + so.depth[s], 0.0, 1.0);
-                    depthValue[s] = static_cast<std::uint32_t>(z * depthMax + 0.5);
-                    const std::uint32_t old = depth16 ? static_cast<const std::uint16_t*>(stored)[s]
-                                                      : static_cast<const std::uint32_t*>(stored)[s];
+                const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
+                                            tri.depthDy * (py - 0.5 - tri.originY)) *
+                                           depthMax;
+                if (depth16) {
+                    depth16At = target.Depth16At(px, py);
+                } else {
+                    depth32At = target.Depth32At(px, py);
+                }
+                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                    const int s = std::countr_zero(m);
+                    // Rounded to the nearest step, within the buffer's range.
+                    const double z = std::clamp(cornerDepth + so.depth[s], 0.0, depthMax);
+                    depthValue[s] = static_cast<std::uint32_t>(z + 0.5);
+                    const std::uint32_t old = depth16 ? depth16At[s] : depth32At[s];
                     if (!Compare(pipeline.depthFunc, depthValue[s], old)) mask &= ~(1u << s);
                 }
                 if (mask == 0) continue;
             }
 
-            // Colour at the pixel centre, perspective-correct.
+            // Colour and coordinates at the pixel centre, perspective-correct.
             const float fx = static_cast<float>(px - tri.originX), fy = static_cast<float>(py - tri.originY);
             const float rhw = std::max(tri.rhw.at + tri.rhw.dx * fx + tri.rhw.dy * fy, 1e-20f);
             const float w = 1.0f / rhw;
-            auto value = [&](int i) { return (tri.attr[i].at + tri.attr[i].dx * fx + tri.attr[i].dy * fy) * w; };
+            const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy), vw = _mm_set1_ps(w);
+            auto evaluate = [&](const PlaneGroup& p) {
+                return _mm_mul_ps(_mm_add_ps(p.at, _mm_add_ps(_mm_mul_ps(p.dx, vfx), _mm_mul_ps(p.dy, vfy))), vw);
+            };
+            // Group 0, the diffuse colour, is always there.
+            __m128 values[kMaxAttributeGroups];
+            values[0] = evaluate(tri.attr[0]);
+            for (int g = 1; g < tri.attributeGroups; ++g) values[g] = evaluate(tri.attr[g]);
             StageInputs in;
-            in.diffuse = {std::clamp(value(0), 0.0f, 1.0f), std::clamp(value(1), 0.0f, 1.0f),
-                          std::clamp(value(2), 0.0f, 1.0f), std::clamp(value(3), 0.0f, 1.0f)};
-            float texCoords[2 * kMaxTexCoordSets];
+            in.diffuse = {_mm_min_ps(_mm_max_ps(values[0], _mm_setzero_ps()), _mm_set1_ps(1.0f))};
+            alignas(16) float texCoords[2 * kMaxTexCoordSets + 2];
             TexCoordDerivatives derivatives[kMaxTexCoordSets];
-            for (int t = 0; t < kMaxTexCoordSets; ++t) {
-                if (!(setsRead & (1u << t))) continue;
-                const int iu = kColorAttributes + 2 * t, iv = iu + 1;
-                const float u = value(iu), v = value(iv);
-                texCoords[2 * t] = u;
-                texCoords[2 * t + 1] = v;
-                // The exact derivative of (a / w) / (1 / w) on screen.
-                derivatives[t] = {(tri.attr[iu].dx - u * tri.rhw.dx) * w, (tri.attr[iv].dx - v * tri.rhw.dx) * w,
-                                  (tri.attr[iu].dy - u * tri.rhw.dy) * w, (tri.attr[iv].dy - v * tri.rhw.dy) * w};
+            if (readsCoordinates) {
+                // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
+                const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
+                for (int g = 1; g < tri.attributeGroups; ++g) {
+                    const PlaneGroup& p = tri.attr[g];
+                    alignas(16) float ddx[4], ddy[4];
+                    _mm_store_ps(texCoords + 4 * (g - 1), values[g]);
+                    _mm_store_ps(ddx, _mm_mul_ps(_mm_sub_ps(p.dx, _mm_mul_ps(values[g], rdx)), vw));
+                    _mm_store_ps(ddy, _mm_mul_ps(_mm_sub_ps(p.dy, _mm_mul_ps(values[g], rdy)), vw));
+                    derivatives[2 * (g - 1)] = {ddx[0], ddx[1], ddy[0], ddy[1]};
+                    derivatives[2 * (g - 1) + 1] = {ddx[2], ddx[3], ddy[2], ddy[3]};
+                }
             }
             in.texCoords = texCoords;
             in.texDerivatives = derivatives;
@@ -149,30 +167,30 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             const std::uint32_t src = PackColor(color);
             if (pipeline.alphaTest && !Compare(pipeline.alphaFunc, src >> 24, pipeline.alphaRef)) continue;
 
+            if (pipeline.depthWrite) {
+                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                    const int s = std::countr_zero(m);
+                    if (depth16) {
+                        depth16At[s] = static_cast<std::uint16_t>(depthValue[s]);
+                    } else {
+                        depth32At[s] = depthValue[s];
+                    }
+                }
+            }
             std::uint32_t* dst = target.ColorAt(px, py);
             std::uint32_t lastDst = 0, lastOut = 0;
             bool haveLast = false;
-            for (UINT s = 0; s < samples; ++s) {
-                if (!(mask & (1u << s))) continue;
-                if (pipeline.depthWrite) {
-                    if (depth16) {
-                        target.Depth16At(px, py)[s] = static_cast<std::uint16_t>(depthValue[s]);
-                    } else {
-                        target.Depth32At(px, py)[s] = depthValue[s];
-                    }
-                }
+            for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                const int s = std::countr_zero(m);
                 const std::uint32_t old = dst[s];
-                std::uint32_t out;
-                if (haveLast && old == lastDst) {
-                    out = lastOut;  // samples of one pixel mostly hold the same colour
-                } else {
-                    out = pipeline.blend ? Blend(pipeline, src, old) : src;
-                    out = (out & pipeline.writeMask) | (old & ~pipeline.writeMask);
+                if (!haveLast || old != lastDst) {
+                    // Samples of one pixel mostly hold the same colour, so each blend is reused.
+                    const std::uint32_t blended = pipeline.blend ? Blend(pipeline, src, old) : src;
+                    lastOut = (blended & pipeline.writeMask) | (old & ~pipeline.writeMask);
                     lastDst = old;
-                    lastOut = out;
                     haveLast = true;
                 }
-                dst[s] = out;
+                dst[s] = lastOut;
             }
         }
     }

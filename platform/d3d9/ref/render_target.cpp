@@ -1,5 +1,7 @@
 #include "d3d9/ref/render_target.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,11 +40,23 @@ std::uint32_t RenderTarget::QuantizeDepth(float z) const {
     return static_cast<std::uint32_t>(std::lround(clamped * DepthMax()));
 }
 
+namespace {
+
+// Fills words four at a time; clears touch every sample of the frame, often twice.
+void FillWords(std::uint32_t* p, std::size_t count, std::uint32_t value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    for (; i < count; ++i) p[i] = value;
+}
+
+}  // namespace
+
 void RenderTarget::ClearColor(const PixelRect& rect, D3DCOLOR color) {
     // The alpha of an X8R8G8B8 target reads as opaque.
     const std::uint32_t value = HasAlpha() ? color : (color | 0xFF000000u);
     for (int y = rect.y0; y < rect.y1; ++y) {
-        std::fill_n(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
+        FillWords(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
     }
 }
 
@@ -54,7 +68,7 @@ void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
         if (depthFormat_ == D3DFMT_D16) {
             std::fill_n(Depth16At(rect.x0, y), count, static_cast<std::uint16_t>(value));
         } else {
-            std::fill_n(Depth32At(rect.x0, y), count, value);
+            FillWords(Depth32At(rect.x0, y), count, value);
         }
     }
 }
@@ -62,21 +76,24 @@ void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
 void RenderTarget::ResolveRows(int y0, int y1) {
     if (samples_ <= 1) return;
     const std::uint32_t n = samples_;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 count = _mm_set1_ps(static_cast<float>(n));
+    const __m128 half = _mm_set1_ps(static_cast<float>(n / 2));
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
         std::uint32_t* dst = resolved_.data() + PixelIndex(0, y);
         for (int x = 0; x < width_; ++x, src += n) {
-            std::uint32_t sum[4] = {0, 0, 0, 0};
+            // Channel sums in 16-bit lanes: at most 16 x 255.
+            __m128i sum = zero;
             for (std::uint32_t s = 0; s < n; ++s) {
-                const std::uint32_t c = src[s];
-                sum[0] += c & 0xFF;
-                sum[1] += (c >> 8) & 0xFF;
-                sum[2] += (c >> 16) & 0xFF;
-                sum[3] += c >> 24;
+                sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[s])), zero));
             }
-            // Round to nearest: the average of N equal samples is that sample.
-            dst[x] = ((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8) | (((sum[2] + n / 2) / n) << 16) |
-                     (((sum[3] + n / 2) / n) << 24);
+            // Round to nearest, (sum + n / 2) / n; the average of N equal samples is that sample.
+            // The division is exact in float for these small whole numbers.
+            const __m128 total = _mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), half);
+            const __m128i average = _mm_cvttps_epi32(_mm_div_ps(total, count));
+            const __m128i words = _mm_packs_epi32(average, average);
+            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
         }
     }
 }

@@ -5,13 +5,10 @@
 #pragma once
 
 #include "d3d9/backend.h"
+#include "d3d9/ref/color.h"
 #include "d3d9/ref/texture_cache.h"
 
 namespace d3d9::ref {
-
-struct Color {
-    float r, g, b, a;
-};
 
 // The sampler states one texture is read with.
 struct SamplerSetup {

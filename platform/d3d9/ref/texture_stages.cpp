@@ -27,11 +27,6 @@ bool PassesCurrent(DWORD op, DWORD arg1, DWORD arg2) {
     return false;
 }
 
-Color Unpack(DWORD c) {
-    return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
-}
-
 struct ArgumentSources {
     const Color& diffuse;
     const Color& current;
@@ -47,16 +42,24 @@ Color Argument(DWORD arg, const ArgumentSources& src) {
         case D3DTA_TFACTOR: c = src.factor; break;
         default: c = src.current; break;
     }
-    if (arg & D3DTA_ALPHAREPLICATE) c = {c.a, c.a, c.a, c.a};
-    if (arg & D3DTA_COMPLEMENT) c = {1 - c.r, 1 - c.g, 1 - c.b, 1 - c.a};
+    if (arg & D3DTA_ALPHAREPLICATE) c.v = _mm_shuffle_ps(c.v, c.v, 0xFF);
+    if (arg & D3DTA_COMPLEMENT) c.v = _mm_sub_ps(_mm_set1_ps(1.0f), c.v);
     return c;
+}
+
+__m128 Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
+    switch (op.op) {
+        case D3DTOP_SELECTARG1: return Argument(op.arg1, src).v;
+        case D3DTOP_SELECTARG2: return Argument(op.arg2, src).v;
+        default: return _mm_mul_ps(Argument(op.arg1, src).v, Argument(op.arg2, src).v);  // D3DTOP_MODULATE
+    }
 }
 
 }  // namespace
 
 TextureStages::TextureStages(const PipelineState& state, TextureCache& textures, DWORD maxAnisotropy,
                              int texCoordSets)
-    : textureFactor_(Unpack(state.renderStates[D3DRS_TEXTUREFACTOR])) {
+    : textureFactor_(UnpackColor(state.renderStates[D3DRS_TEXTUREFACTOR])) {
     for (DWORD s = 0; s < D3D_TEXTURESTAGE_COUNT; ++s) {
         const DWORD* ts = state.stageStates[s];
         if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -80,14 +83,22 @@ TextureStages::TextureStages(const PipelineState& state, TextureCache& textures,
             if (stage.texCoordSet >= 0) setsRead_ |= 1u << stage.texCoordSet;
             stage.sampler = MakeSamplerSetup(state.samplerStates[s], image, maxAnisotropy);
         }
+        auto selectsTexture = [](const Operation& o) {
+            return (o.op == D3DTOP_SELECTARG1 && o.arg1 == D3DTA_TEXTURE) ||
+                   (o.op == D3DTOP_SELECTARG2 && o.arg2 == D3DTA_TEXTURE);
+        };
+        stage.takesTexture = stage.samples && selectsTexture(stage.color) && selectsTexture(stage.alpha) &&
+                             !stage.colorPasses && !stage.alphaPasses;
         stages_.push_back(stage);
     }
 }
 
 Color TextureStages::Shade(const StageInputs& in) const {
+    // Lanes blue, green, red take the colour operation; the alpha lane the alpha operation.
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
     Color current = in.diffuse;
     for (const Stage& stage : stages_) {
-        Color texture{0, 0, 0, 1};
+        Color texture = MakeColor(0, 0, 0, 1);
         if (stage.samples) {
             if (stage.texCoordSet >= 0) {
                 const float* uv = in.texCoords + 2 * stage.texCoordSet;
@@ -96,27 +107,15 @@ Color TextureStages::Shade(const StageInputs& in) const {
                 texture = SampleTexture(stage.sampler, 0, 0, TexCoordDerivatives{0, 0, 0, 0});
             }
         }
+        if (stage.takesTexture) {
+            current = texture;
+            continue;
+        }
         const ArgumentSources src{in.diffuse, current, texture, textureFactor_};
-        Color result = current;
-        if (!stage.colorPasses) {
-            const Color a1 = Argument(stage.color.arg1, src);
-            const Color a2 = Argument(stage.color.arg2, src);
-            switch (stage.color.op) {
-                case D3DTOP_SELECTARG1: result.r = a1.r, result.g = a1.g, result.b = a1.b; break;
-                case D3DTOP_SELECTARG2: result.r = a2.r, result.g = a2.g, result.b = a2.b; break;
-                default: result.r = a1.r * a2.r, result.g = a1.g * a2.g, result.b = a1.b * a2.b; break;
-            }
-        }
-        if (!stage.alphaPasses) {
-            const float a1 = Argument(stage.alpha.arg1, src).a;
-            const float a2 = Argument(stage.alpha.arg2, src).a;
-            switch (stage.alpha.op) {
-                case D3DTOP_SELECTARG1: result.a = a1; break;
-                case D3DTOP_SELECTARG2: result.a = a2; break;
-                default: result.a = a1 * a2; break;
-            }
-        }
-        current = result;
+        __m128 colour = current.v, alpha = current.v;
+        if (!stage.colorPasses) colour = Operate(stage.color, src);
+        if (!stage.alphaPasses) alpha = Operate(stage.alpha, src);
+        current.v = _mm_or_ps(_mm_andnot_ps(alphaLane, colour), _mm_and_ps(alphaLane, alpha));
     }
     return current;
 }

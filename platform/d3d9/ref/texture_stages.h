@@ -28,18 +28,20 @@ public:
     unsigned TexCoordSetsRead() const { return setsRead_; }
     Color Shade(const StageInputs& in) const;
 
-private:
     struct Operation {
         DWORD op;
         DWORD arg1;
         DWORD arg2;
     };
+
+private:
     struct Stage {
         Operation color;
         Operation alpha;
         bool colorPasses;  // leaves the current colour as it is
         bool alphaPasses;
         bool samples;
+        bool takesTexture;  // colour and alpha are the texture's, as they are
         int texCoordSet;  // -1: no coordinates, the texture is read at (0, 0)
         SamplerSetup sampler;
     };

@@ -36,10 +36,11 @@ float ReadFloat(const std::uint8_t* p) {
     return f;
 }
 
+// In the lane order of the pixel pipeline's colours: blue, green, red, alpha.
 void UnpackColor(DWORD c, float* attr) {
-    attr[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    attr[0] = static_cast<float>(c & 0xFF) / 255.0f;
     attr[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-    attr[2] = static_cast<float>(c & 0xFF) / 255.0f;
+    attr[2] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     attr[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 

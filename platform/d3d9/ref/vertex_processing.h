@@ -11,7 +11,7 @@
 namespace d3d9::ref {
 
 constexpr int kMaxTexCoordSets = 8;
-// Interpolated per vertex: diffuse red, green, blue, alpha, then u, v of each coordinate set.
+// Interpolated per vertex: diffuse blue, green, red, alpha, then u, v of each coordinate set.
 constexpr int kColorAttributes = 4;
 constexpr int kMaxAttributes = kColorAttributes + 2 * kMaxTexCoordSets;
 

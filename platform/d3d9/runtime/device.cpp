@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "d3d9/runtime/adapter.h"
 #include "d3d9/runtime/direct3d.h"
@@ -42,10 +41,10 @@ HRESULT Device::Create(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<Devi
     return D3D_OK;
 }
 
-Device::Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
-               const D3DPRESENT_PARAMETERS& params)
-    : direct3D_(direct3D), type_(type), backend_(std::move(backend)), window_(window), behaviorFlags_(behaviorFlags),
-      params_(params), backBuffer_(*this) {
+Device::Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
+               DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params)
+    : direct3D_(direct3D), type_(type), backend_(std::move(backend)), window_(window),
+      behaviorFlags_(behaviorFlags), params_(params), backBuffer_(*this) {
     direct3D_.AddRef();
     SetDefaultState(current_, params_.EnableAutoDepthStencil != FALSE, params_.BackBufferWidth,
                     params_.BackBufferHeight);
@@ -85,7 +84,9 @@ UINT Device::GetAvailableTextureMem() {
     return static_cast<UINT>(std::min<std::uint64_t>(available, std::numeric_limits<UINT>::max()));
 }
 
-bool Device::FitsDefaultPool(std::uint64_t bytes) const { return UsedBytes() + bytes <= backend_->MemoryBudget(); }
+bool Device::FitsDefaultPool(std::uint64_t bytes) const {
+    return UsedBytes() + bytes <= backend_->MemoryBudget();
+}
 
 void Device::ChargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ += bytes; }
 

@@ -78,15 +78,14 @@ public:
     bool FitsDefaultPool(std::uint64_t bytes) const;
     void ChargeDefaultPool(std::uint64_t bytes);
     void UnchargeDefaultPool(std::uint64_t bytes);
-    std::uint64_t DefaultPoolBytes() const { return defaultPoolBytes_; }
     // State blocks: Capture reads the current values, Apply sets them (or
     // records them while a block is being recorded).
     void CaptureStates(const StateMask& mask, StateValues& into) const;
     void ApplyStates(const StateMask& mask, const StateValues& values);
 
 private:
-    Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window, DWORD behaviorFlags,
-           const D3DPRESENT_PARAMETERS& params);
+    Device(Direct3D& direct3D, D3DDEVTYPE type, std::unique_ptr<DeviceBackend> backend, HWND window,
+           DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params);
     ~Device();
 
     // Where a Set* call goes: the block being recorded, or the current state.

@@ -1,0 +1,41 @@
+// Colours inside the pixel pipeline: four floats in [0, 1] held in one SSE
+// register, lanes in the byte order of an A8R8G8B8 word in memory (blue,
+// green, red, alpha), so that texels unpack without shuffling.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace d3d9::ref {
+
+struct Color {
+    __m128 v;
+};
+
+// The bytes of an A8R8G8B8 word as floats 0 .. 255.
+inline __m128 UnpackBytes(std::uint32_t word) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(word));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+inline Color UnpackColor(std::uint32_t word) { return {_mm_mul_ps(UnpackBytes(word), _mm_set1_ps(1.0f / 255.0f))}; }
+
+inline Color MakeColor(float r, float g, float b, float a) { return {_mm_setr_ps(b, g, r, a)}; }
+
+inline float AlphaOf(const Color& c) { return _mm_cvtss_f32(_mm_shuffle_ps(c.v, c.v, 0xFF)); }
+
+// Each channel clamped to [0, 1] and rounded to the nearest of 256 steps.
+inline std::uint32_t PackColor(const Color& c) {
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(c.v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i words = _mm_packs_epi32(ints, ints);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+inline Color Mix(const Color& a, const Color& b, float t) {
+    return {_mm_add_ps(a.v, _mm_mul_ps(_mm_sub_ps(b.v, a.v), _mm_set1_ps(t)))};
+}
+
+}  // namespace d3d9::ref
