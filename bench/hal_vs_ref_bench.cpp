@@ -1,0 +1,141 @@
+// The same frames on the adapter device (OpenGL) and on the reference device,
+// in one run: BuildGeometry, RenderFrame and a read-back of the resolved back
+// buffer into system memory (which waits for the adapter to finish), at
+// 800 x 600. Prints frames per second for each, then a table of the ratio,
+// reference to adapter, per setting. Settings the adapter does not offer
+// (sample counts) are left out.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "app/serrivue.h"
+#include "app/shell.h"
+
+namespace {
+
+HWND BenchWindow() {
+    static HWND window = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_CLASSDC;
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.lpszClassName = "hal vs ref bench";
+        RegisterClassExA(&windowClass);
+        return CreateWindowExA(0, "hal vs ref bench", "hal vs ref bench", WS_OVERLAPPED, 0, 0, 800, 600,
+                               GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    }();
+    return window;
+}
+
+const char* const kFilterNames[] = {"point", "linear", "aniso"};
+
+std::string SettingName(bool tube, int filter, int samples, bool fog) {
+    return std::string(tube ? "tube " : "fan ") + (tube ? kFilterNames[filter] : "") + (tube ? " " : "") +
+           std::to_string(samples) + " samples" + (fog ? " fog" : "");
+}
+
+// Arguments: device (1 HAL, 2 REF), samples, filter, tube, fog.
+void BM_Frame(benchmark::State& state) {
+    const HWND window = BenchWindow();
+    ReleaseAll();
+    g_deviceType = static_cast<D3DDEVTYPE>(state.range(0));
+    g_fullscreen = false;
+    g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(state.range(1));
+    g_filterMode = static_cast<int>(state.range(2));
+    g_drawTube = state.range(3) != 0;
+    g_fog = static_cast<int>(state.range(4));
+    if (window == nullptr || FAILED(CreateDevice(window)) || FAILED(ResetDevice(window)) || FAILED(LoadTextures()) ||
+        FAILED(BuildGeometry(0.0))) {
+        ReleaseAll();
+        state.SkipWithError("not offered by this device");
+        return;
+    }
+    IDirect3DSurface9* copy = nullptr;
+    if (FAILED(g_device->CreateOffscreenPlainSurface(g_width, g_height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr))) {
+        ReleaseAll();
+        state.SkipWithError("no system-memory surface");
+        return;
+    }
+    for (auto _ : state) {
+        BuildGeometry(0.0);
+        RenderFrame();
+        IDirect3DSurface9* backBuffer = nullptr;
+        if (SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+            g_device->GetRenderTargetData(backBuffer, copy);
+            backBuffer->Release();
+        }
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(state.range(0) == D3DDEVTYPE_HAL ? "HAL " : "REF ") +
+                   SettingName(g_drawTube, g_filterMode, static_cast<int>(state.range(1)), g_fog != 0));
+    copy->Release();
+    ReleaseAll();
+}
+
+void Arguments(benchmark::internal::Benchmark* b) {
+    struct Setting {
+        int samples, filter, tube, fog;
+    };
+    const Setting settings[] = {{0, 0, 1, 0}, {0, 1, 1, 0}, {0, 2, 1, 0}, {0, 1, 1, 1}, {4, 0, 1, 0},
+                                {4, 1, 1, 0}, {4, 2, 1, 0}, {0, 1, 0, 0}, {4, 1, 0, 0}, {8, 1, 0, 0}};
+    for (const Setting& s : settings) {
+        for (int device : {D3DDEVTYPE_HAL, D3DDEVTYPE_REF}) b->Args({device, s.samples, s.filter, s.tube, s.fog});
+    }
+}
+
+BENCHMARK(BM_Frame)->Apply(Arguments)->ArgNames({"device", "samples", "filter", "tube", "fog"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Prints what the console reporter prints, and keeps each run's frames per
+// second by setting and device for the ratio table at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const std::string& label = run.report_label;
+            const auto fps = run.counters.find("fps");
+            if (label.size() < 4 || fps == run.counters.end()) continue;
+            const bool hal = label.rfind("HAL ", 0) == 0;
+            auto& pair = fps_[label.substr(4)];
+            (hal ? pair.first : pair.second) = fps->second.value;
+        }
+    }
+
+    void PrintRatios() const {
+        std::printf("\n| setting | REF fps | HAL fps | REF / HAL |\n|---|---:|---:|---:|\n");
+        for (const auto& [setting, pair] : fps_) {
+            if (pair.first <= 0 || pair.second <= 0) {
+                std::printf("| %s | %s | %s | - |\n", setting.c_str(),
+                            pair.second > 0 ? std::to_string(pair.second).c_str() : "-",
+                            pair.first > 0 ? std::to_string(pair.first).c_str() : "not offered");
+                continue;
+            }
+            std::printf("| %s | %.1f | %.1f | %.3f |\n", setting.c_str(), pair.second, pair.first,
+                        pair.second / pair.first);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> fps_;  // HAL, REF
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
