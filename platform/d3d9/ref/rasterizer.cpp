@@ -53,7 +53,7 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
         // Where a * x + b * y + c crosses zero, at the row's top and bottom samples.
         const double xt = -(b * yTop + c) / a, xb = -(b * yBottom + c) / a;
         if (e.a > 0) {
-            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one) );
+            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one));
         } else {
             hi = std::min(hi, std::floor((std::max(xt, xb) + one / 2) / one) + 2);
         }
