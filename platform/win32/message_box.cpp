@@ -10,6 +10,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         testhooks::RecordMessageBox({owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type});
         return IDOK;
     }
+    // Where no box can be shown (no display, a driver without a screen) the
+    // call returns at once. SDL would otherwise try X11 behind the back of
+    // the offscreen driver whenever DISPLAY happens to be set.
+    if (!win32::EnsureVideo() || win32::IsHeadlessDriver()) return 0;
+
     SDL_MessageBoxButtonData ok{};
     ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     ok.buttonid = IDOK;

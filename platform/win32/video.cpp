@@ -10,17 +10,20 @@ namespace {
 // window nobody can see or close is no window: only a driver asked for by
 // name (the tests ask for offscreen) counts.
 bool IsHeadlessFallback() {
+    if (!win32::IsHeadlessDriver()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr) return true;
-    bool headless = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-    if (!headless) return false;
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return requested == nullptr || std::strstr(requested, driver) == nullptr;
+    return driver == nullptr || requested == nullptr || std::strstr(requested, driver) == nullptr;
 }
 
 }  // namespace
 
 namespace win32 {
+
+bool IsHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;

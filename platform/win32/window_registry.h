@@ -31,6 +31,8 @@ inline constexpr const char* kWindowDataName = "serrivue.hwnd";
 
 // Starts SDL's video subsystem once; false when no display can be opened.
 bool EnsureVideo();
+// True while SDL runs a driver without a screen (offscreen, dummy).
+bool IsHeadlessDriver();
 
 // True for a handle made by CreateWindowExA that has not been destroyed yet.
 bool IsLiveWindow(HWND window);

@@ -1,6 +1,7 @@
 // WinMain, the idle pass, ReleaseAll and the render-blocking protocol.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "app/shell.h"
 #include "overlay/overlay_font.h"
 #include "tests/support/shell_fixture.h"
+#include "win32/window_system.h"
 #include "testhooks/testhooks.h"
 
 namespace {
@@ -21,8 +23,12 @@ class MainLoopTest : public ShellFixture {};
 
 TEST_F(MainLoopTest, IdlePassPhases) {
     StartUp();
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     RunIdlePass();
     EXPECT_EQ(g_frameCounter, 0u);
+    DWORD blending = TRUE;
+    g_device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blending);
+    EXPECT_EQ(blending, DWORD(FALSE));
     g_animate = true;
     RunIdlePass();
     EXPECT_EQ(g_frameCounter, 100u);
@@ -121,6 +127,47 @@ TEST_F(MainLoopTest, RenderBlockingProtocol) {
     EXPECT_TRUE(g_renderBlocked);
     EXPECT_EQ(BuildGeometry(0.0), S_OK);
     EXPECT_FALSE(g_renderBlocked);
+}
+
+TEST_F(MainLoopTest, KeysFromTheWindowSystemRunCommandsUntilEscape) {
+    StartUp();
+    auto push = [&](Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(win32::SdlWindowOf(window));
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
+    push(SDL_KEYUP, SDLK_w, SDL_SCANCODE_W);
+    push(SDL_KEYDOWN, SDLK_2, SDL_SCANCODE_2);
+    push(SDL_KEYUP, SDLK_2, SDL_SCANCODE_2);
+    push(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    MSG record{};
+    RunMainLoop(record);
+    EXPECT_EQ(record.message, WM_QUIT);
+    EXPECT_EQ(record.wParam, 0u);
+    EXPECT_EQ(g_filterMode, 1);
+    EXPECT_EQ(g_fsaaSamples, D3DMULTISAMPLE_2_SAMPLES);
+    EXPECT_STREQ(g_statusLine, "2xFSAA, texture filter: linear, zb: 24X8, mipmap, REF, no fog");
+}
+
+TEST_F(MainLoopTest, CloseRequestEndsTheLoopWithZero) {
+    StartUp();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(win32::SdlWindowOf(window));
+    SDL_PushEvent(&event);
+    MSG record{};
+    RunMainLoop(record);
+    EXPECT_EQ(record.wParam, 0u);
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+    // The device outlives its window until the shut-down releases it.
+    ReleaseAll();
+    EXPECT_EQ(g_device, nullptr);
+    EXPECT_FALSE(FailureReported());
 }
 
 TEST_F(MainLoopTest, DestroyPostsQuit) {

@@ -92,7 +92,7 @@ class Program:
         values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window))
         x = int(values["X"]) + int(values["WIDTH"]) // 2
         y = int(values["Y"]) + int(values["HEIGHT"]) // 2
-        self.xdotool("mousemove", "--sync", str(x), str(y), check=False)
+        self.xdotool("mousemove", str(x), str(y), check=False)
 
     def window_under_pointer(self):
         for field in self.xdotool("getmouselocation"):
@@ -107,7 +107,7 @@ class Program:
         hidden = wait_until(lambda: self.running() and self.find_window(TITLE, visible=False), 60,
                             "the main window to be created")
         # The screen's corner lies outside both: there the pointer is over the root window.
-        self.xdotool("mousemove", "--sync", "1023", "767", check=False)
+        self.xdotool("mousemove", "1023", "767", check=False)
         root = self.window_under_pointer()
         self.point_at(hidden)
         wait_until(lambda: self.running() and self.window_under_pointer() not in (root, hidden), 60,
@@ -151,6 +151,9 @@ def keys_and_screenshot(program, workdir):
     program.press(window, "4", "e", "w", "z", "t", "Left", "Right", "Up", "Down", "1", "z", "v")
     program.running()
     program.press(window, "v")
+    program.running()
+    # The software device presents into the window the GL device used before.
+    program.press(window, "d")
     program.running()
     program.press(window, "s")
     wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,

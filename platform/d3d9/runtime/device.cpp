@@ -84,7 +84,9 @@ UINT Device::GetAvailableTextureMem() {
     return static_cast<UINT>(std::min<std::uint64_t>(available, std::numeric_limits<UINT>::max()));
 }
 
-bool Device::FitsDefaultPool(std::uint64_t bytes) const { return UsedBytes() + bytes <= backend_->MemoryBudget(); }
+bool Device::FitsDefaultPool(std::uint64_t bytes) const {
+    return UsedBytes() + bytes <= backend_->MemoryBudget();
+}
 
 void Device::ChargeDefaultPool(std::uint64_t bytes) { defaultPoolBytes_ += bytes; }
 

@@ -78,7 +78,6 @@ public:
     bool FitsDefaultPool(std::uint64_t bytes) const;
     void ChargeDefaultPool(std::uint64_t bytes);
     void UnchargeDefaultPool(std::uint64_t bytes);
-    std::uint64_t DefaultPoolBytes() const { return defaultPoolBytes_; }
     // State blocks: Capture reads the current values, Apply sets them (or
     // records them while a block is being recorded).
     void CaptureStates(const StateMask& mask, StateValues& into) const;

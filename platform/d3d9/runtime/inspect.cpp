@@ -8,8 +8,4 @@ DWORD BehaviorFlags(IDirect3DDevice9* device) {
     return device == nullptr ? 0 : static_cast<Device*>(device)->BehaviorFlags();
 }
 
-std::uint64_t DefaultPoolBytes(IDirect3DDevice9* device) {
-    return device == nullptr ? 0 : static_cast<Device*>(device)->DefaultPoolBytes();
-}
-
 }  // namespace d3d9::inspect

@@ -20,8 +20,4 @@ DWORD BehaviorFlags(IDirect3DDevice9* device);
 using BackendFactory = std::function<std::unique_ptr<DeviceBackend>(D3DDEVTYPE type, HWND window)>;
 void SetBackendFactory(BackendFactory factory);
 
-// Default-pool bytes the device charges against its budget (vertex buffers,
-// textures, plain surfaces), besides the backend's targets.
-std::uint64_t DefaultPoolBytes(IDirect3DDevice9* device);
-
 }  // namespace d3d9::inspect

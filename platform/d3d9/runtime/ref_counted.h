@@ -81,7 +81,7 @@ template <class T>
 class Binding {
 public:
     Binding() = default;
-    Binding(T* object) : object_(object) {  // NOLINT: implicit on purpose, slots read like pointers
+    Binding(T* object) : object_(object) {  // implicit: a slot is assigned like a pointer
         if (object_ != nullptr) object_->Bind();
     }
     Binding(const Binding& other) : Binding(other.object_) {}

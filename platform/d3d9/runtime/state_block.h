@@ -12,8 +12,6 @@ public:
     HRESULT Capture() override;
     HRESULT Apply() override;
 
-    const StateMask& Mask() const { return mask_; }
-
 private:
     StateMask mask_;
     StateValues values_{};

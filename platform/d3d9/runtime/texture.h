@@ -25,8 +25,6 @@ public:
     HRESULT UnlockRect(UINT level) override;
 
     const TextureView& View() const { return view_; }
-    D3DPOOL Pool() const { return pool_; }
-    DWORD Usage() const { return usage_; }
     std::uint64_t Bytes() const;
 
 private:
