@@ -101,9 +101,9 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_IdlePass)->Apply(Arguments)->ArgNames({"samples", "filter", "tube"})->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(1.0);
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(1.0);
 BENCHMARK(BM_FrameWithoutPresent)->Apply(Arguments)->ArgNames({"samples", "filter", "tube"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(1.0);
 
 }  // namespace
 

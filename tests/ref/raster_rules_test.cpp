@@ -141,6 +141,22 @@ TEST(RasterRules, HugePreTransformedCoordinatesAreClippedNotWrapped) {
     EXPECT_EQ(CountLit(dev2.Read()), 0);
 }
 
+TEST(RasterRules, DrawsReadingBeyondTheVertexBufferDrawNothing) {
+    Device dev(8, 8);
+    dev.DrawRect(-1, -1, 9, 9, 0xFFFFFFFF);
+    std::vector<ScreenVertex> three = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {8, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                       {0, 8, 0.5f, 1, 0xFFFF0000, 0, 0}};
+    dev.Draw(D3DPT_TRIANGLELIST, three, kScreenFvf);
+    const auto before = dev.Read();
+    // Two triangles asked of a buffer that holds one; a stride shorter than the format.
+    dev.backend->Draw(dev.state, D3DPT_TRIANGLELIST, 0, 2);
+    dev.state.stream0.stride = 12;
+    dev.backend->Draw(dev.state, D3DPT_TRIANGLELIST, 0, 1);
+    dev.state.stream0.stride = sizeof(ScreenVertex);
+    dev.backend->Draw(dev.state, D3DPT_TRIANGLESTRIP, 0xFFFFFFF0u, 100);
+    EXPECT_EQ(dev.Read(), before);
+}
+
 TEST(RasterRules, ViewportMapsClipSpaceAndScissors) {
     Device dev(32, 32);
     dev.state.viewport = {8, 4, 16, 8, 0.0f, 1.0f};

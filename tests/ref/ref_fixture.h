@@ -106,12 +106,12 @@ inline void SetDefaults(PipelineState& s, UINT width, UINT height) {
     s.viewport = {0, 0, width, height, 0.0f, 1.0f};
 }
 
-// A texture held in memory in its real format.
+// A texture held in memory in its real format, with the view the device reads.
 struct Texture {
     TextureView view{};
     std::vector<std::vector<std::uint8_t>> levels;
 
-    // levels of 32-bit words; each level is given as width, height, texels (A8R8G8B8 words).
+    // Texture ids are unique for the process's life.
     static std::uint64_t NextId() {
         static std::uint64_t id = 1000;
         return ++id;

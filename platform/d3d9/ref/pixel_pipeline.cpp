@@ -20,7 +20,7 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     const DWORD* rs = state.renderStates;
     depthTest = targetHasDepth && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
     depthWrite = depthTest && rs[D3DRS_ZWRITEENABLE] != 0;
-    depthFunc = rs[D3DRS_ZFUNC];
+    depthPasses = ComparisonBits(rs[D3DRS_ZFUNC]);
 
     fogMode = rs[D3DRS_FOGENABLE] ? rs[D3DRS_FOGTABLEMODE] : D3DFOG_NONE;
     fogDensity = StateFloat(state, D3DRS_FOGDENSITY);
@@ -30,7 +30,7 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     fogColor = UnpackColor(fc | 0xFF000000u);
 
     alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
-    alphaFunc = rs[D3DRS_ALPHAFUNC];
+    alphaPasses = ComparisonBits(rs[D3DRS_ALPHAFUNC]);
     alphaRef = rs[D3DRS_ALPHAREF] & 0xFF;
 
     blend = rs[D3DRS_ALPHABLENDENABLE] != 0;

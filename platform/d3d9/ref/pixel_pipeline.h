@@ -15,14 +15,14 @@ namespace d3d9::ref {
 struct PixelPipeline {
     bool depthTest;
     bool depthWrite;
-    DWORD depthFunc;
+    std::uint32_t depthPasses;  // ComparisonBits of D3DRS_ZFUNC
 
     DWORD fogMode;  // D3DFOG_NONE unless table fog is on
     float fogDensity, fogStart, fogEnd;
     Color fogColor;
 
     bool alphaTest;
-    DWORD alphaFunc;
+    std::uint32_t alphaPasses;  // ComparisonBits of D3DRS_ALPHAFUNC
     std::uint32_t alphaRef;
 
     bool blend;
@@ -33,18 +33,24 @@ struct PixelPipeline {
     PixelPipeline(const PipelineState& state, bool targetHasDepth, bool targetHasAlpha);
 };
 
-// The comparison functions of the depth and alpha tests.
-inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
+// The depth and alpha tests' comparison function as three bits: passes when less (bit 0), equal
+// (bit 1), greater (bit 2).
+inline std::uint32_t ComparisonBits(DWORD func) {
     switch (func) {
-        case D3DCMP_NEVER: return false;
-        case D3DCMP_LESS: return value < reference;
-        case D3DCMP_EQUAL: return value == reference;
-        case D3DCMP_LESSEQUAL: return value <= reference;
-        case D3DCMP_GREATER: return value > reference;
-        case D3DCMP_NOTEQUAL: return value != reference;
-        case D3DCMP_GREATEREQUAL: return value >= reference;
-        default: return true;
+        case D3DCMP_NEVER: return 0;
+        case D3DCMP_LESS: return 1;
+        case D3DCMP_EQUAL: return 2;
+        case D3DCMP_LESSEQUAL: return 3;
+        case D3DCMP_GREATER: return 4;
+        case D3DCMP_NOTEQUAL: return 5;
+        case D3DCMP_GREATEREQUAL: return 6;
+        default: return 7;
     }
+}
+
+inline bool Passes(std::uint32_t comparisonBits, std::uint32_t value, std::uint32_t reference) {
+    const int order = (value > reference) - (value < reference);  // -1, 0, 1
+    return (comparisonBits >> (order + 1)) & 1;
 }
 
 // Mixes the fog colour in by the fog factor at eye-space depth w.

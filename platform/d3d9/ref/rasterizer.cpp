@@ -53,7 +53,7 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
         // Where a * x + b * y + c crosses zero, at the row's top and bottom samples.
         const double xt = -(b * yTop + c) / a, xb = -(b * yBottom + c) / a;
         if (e.a > 0) {
-            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one) );
+            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one));
         } else {
             hi = std::min(hi, std::floor((std::max(xt, xb) + one / 2) / one) + 2);
         }
@@ -126,7 +126,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     const double z = std::clamp(cornerDepth + so.depth[s], 0.0, depthMax);
                     depthValue[s] = static_cast<std::uint32_t>(z + 0.5);
                     const std::uint32_t old = depth16 ? depth16At[s] : depth32At[s];
-                    if (!Compare(pipeline.depthFunc, depthValue[s], old)) mask &= ~(1u << s);
+                    if (!Passes(pipeline.depthPasses, depthValue[s], old)) mask &= ~(1u << s);
                 }
                 if (mask == 0) continue;
             }
@@ -165,7 +165,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             Color color = stages.Shade(in);
             if (pipeline.fogMode != D3DFOG_NONE) color = ApplyFog(pipeline, color, w);
             const std::uint32_t src = PackColor(color);
-            if (pipeline.alphaTest && !Compare(pipeline.alphaFunc, src >> 24, pipeline.alphaRef)) continue;
+            if (pipeline.alphaTest && !Passes(pipeline.alphaPasses, src >> 24, pipeline.alphaRef)) continue;
 
             if (pipeline.depthWrite) {
                 for (std::uint32_t m = mask; m != 0; m &= m - 1) {

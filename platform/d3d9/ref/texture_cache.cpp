@@ -69,7 +69,16 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
                      reinterpret_cast<std::uintptr_t>(src.bits) % alignof(std::uint32_t) == 0;
         if (!inPlace[l]) words += static_cast<std::size_t>(src.width) * src.height;
     }
-    entry.storage.assign(words, 0);
+    if (entry.storage.capacity() < words) {
+        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+            if (it->capacity() >= words) {
+                entry.storage = std::move(*it);
+                spare_.erase(it);
+                break;
+            }
+        }
+    }
+    entry.storage.resize(words);
     std::uint32_t* out = entry.storage.data();
     for (UINT l = 0; l < view.levelCount; ++l) {
         const TextureView::Level& src = view.levels[l];
@@ -94,6 +103,10 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
 void TextureCache::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (!it->second.usedThisFrame) {
+            constexpr std::size_t kMaxSpare = 4;
+            if (spare_.size() < kMaxSpare && it->second.storage.capacity() > 0) {
+                spare_.push_back(std::move(it->second.storage));
+            }
             it = entries_.erase(it);
         } else {
             it->second.usedThisFrame = false;

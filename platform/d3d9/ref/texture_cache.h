@@ -45,6 +45,9 @@ private:
         TexelImage image{};
     };
     std::unordered_map<std::uint64_t, Entry> entries_;
+    // Storage of forgotten textures, kept for the next ones: a texture made anew
+    // every frame (as the text overlay's atlas is) then costs no fresh memory.
+    std::vector<std::vector<std::uint32_t>> spare_;
 };
 
 }  // namespace d3d9::ref

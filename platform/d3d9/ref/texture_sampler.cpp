@@ -63,23 +63,34 @@ __m128 SampleLevel(const TexelImage& image, int level, DWORD filter, float u, fl
 
 __m128 Lerp(__m128 a, __m128 b, float t) { return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(t))); }
 
-// A minified sample at level of detail lod (log2 of texels per pixel), with
-// the mip filter choosing or blending levels; floats 0 .. 255.
-__m128 SampleMinified(const SamplerSetup& s, DWORD filter, float lod, float u, float v) {
-    const TexelImage& image = *s.image;
-    const int last = image.levelCount - 1;
-    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return SampleLevel(image, s.baseLevel, filter, u, v);
+// The levels a minified sample reads at level of detail lod (log2 of texels
+// per pixel) and the weight of the second, as the mip filter chooses them.
+struct MipChoice {
+    int level0;
+    int level1;  // equal to level0 when one level suffices
+    float weight1;
+};
+
+MipChoice ChooseLevels(const SamplerSetup& s, float lod) {
+    const int last = s.image->levelCount - 1;
+    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
     lod = std::clamp(lod, 0.0f, static_cast<float>(last));
     if (s.mipFilter == D3DTEXF_POINT) {
         const int level = std::clamp(FloorToInt(lod + 0.5f), s.baseLevel, last);
-        return SampleLevel(image, level, filter, u, v);
+        return {level, level, 0.0f};
     }
     const int level0 = FloorToInt(lod);
     const float t = lod - static_cast<float>(level0);
-    if (level0 < s.baseLevel) return SampleLevel(image, s.baseLevel, filter, u, v);
-    const __m128 c0 = SampleLevel(image, level0, filter, u, v);
-    if (t == 0.0f || level0 >= last) return c0;
-    return Lerp(c0, SampleLevel(image, level0 + 1, filter, u, v), t);
+    if (level0 < s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
+    if (t == 0.0f || level0 >= last) return {level0, level0, 0.0f};
+    return {level0, level0 + 1, t};
+}
+
+// A minified sample from the chosen levels; floats 0 .. 255.
+__m128 SampleMinified(const TexelImage& image, const MipChoice& mip, DWORD filter, float u, float v) {
+    const __m128 c0 = SampleLevel(image, mip.level0, filter, u, v);
+    if (mip.level1 == mip.level0) return c0;
+    return Lerp(c0, SampleLevel(image, mip.level1, filter, u, v), mip.weight1);
 }
 
 Color FromBytes(__m128 bytes) { return {_mm_mul_ps(bytes, _mm_set1_ps(1.0f / 255.0f))}; }
@@ -116,7 +127,7 @@ Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, c
     if (!(lod > 0.0f)) return FromBytes(SampleLevel(image, s.baseLevel, s.magFilter, u, v));
 
     if (s.minFilter != D3DTEXF_ANISOTROPIC || s.maxAnisotropy <= 1) {
-        return FromBytes(SampleMinified(s, s.minFilter, lod, u, v));
+        return FromBytes(SampleMinified(image, ChooseLevels(s, lod), s.minFilter, u, v));
     }
 
     // The footprint's ellipse: its axes are the singular values of the
@@ -128,7 +139,7 @@ Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, c
     const double major = std::sqrt(major2), minor = std::sqrt(minor2);
     const int probes = minor > 0 ? static_cast<int>(std::min<double>(std::ceil(major / minor), s.maxAnisotropy))
                                  : s.maxAnisotropy;
-    if (probes <= 1) return FromBytes(SampleMinified(s, D3DTEXF_LINEAR, lod, u, v));
+    if (probes <= 1) return FromBytes(SampleMinified(image, ChooseLevels(s, lod), D3DTEXF_LINEAR, u, v));
     // The unit direction of the major axis in texels.
     double dirU = b, dirV = major2 - a;
     if (std::abs(major2 - c) + std::abs(b) > std::abs(dirU) + std::abs(dirV)) {
@@ -143,7 +154,7 @@ Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, c
         dirU = 1;
         dirV = 0;
     }
-    const float probeLod = static_cast<float>(std::log2(major / probes)) + s.lodBias;
+    const MipChoice mip = ChooseLevels(s, static_cast<float>(std::log2(major / probes)) + s.lodBias);
     // Probes evenly spaced across the major axis, one pixel long, as texture coordinates.
     const float stepU = static_cast<float>(dirU * major / probes / width);
     const float stepV = static_cast<float>(dirV * major / probes / height);
@@ -151,7 +162,7 @@ Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, c
     __m128 sum = _mm_setzero_ps();
     for (int i = 0; i < probes; ++i) {
         const float t = first + static_cast<float>(i);
-        sum = _mm_add_ps(sum, SampleMinified(s, D3DTEXF_LINEAR, probeLod, Wrap(u + t * stepU), Wrap(v + t * stepV)));
+        sum = _mm_add_ps(sum, SampleMinified(image, mip, D3DTEXF_LINEAR, Wrap(u + t * stepU), Wrap(v + t * stepV)));
     }
     return {_mm_mul_ps(sum, _mm_set1_ps(1.0f / 255.0f / static_cast<float>(probes)))};
 }
