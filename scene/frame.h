@@ -10,5 +10,8 @@ void ResetTexturePipeline();
 void SetDrawingStageStates(DWORD stage);
 // The filter states of `filterMode` (0 point, 1 linear, 2 anisotropic) on `sampler`.
 void SetFilterStates(DWORD sampler, int filterMode);
+// The overlay's second block: the FSAA memory figure, the texture stage, the
+// animation speed, the sequence length and the current picture number.
+void ComposeFiguresBlock(char (&block)[256]);
 // The status line and the block with the memory, stage, speed and sequence figures.
 void DrawOverlay();

@@ -19,12 +19,7 @@ DWORD FsaaMemoryFigure() {
 
 }  // namespace
 
-void DrawOverlay() {
-    g_font->BuildAtlas(g_device);
-    g_font->CreateDeviceResources();
-    g_font->DrawString(2.0f, 0.0f, OverlayYellow, g_statusLine, 0);
-
-    char block[256];
+void ComposeFiguresBlock(char (&block)[256]) {
     char figures[256];
     // More memory after the reset than at creation wraps and shows negative.
     std::snprintf(block, sizeof block, "%d bytes used for FSAA", static_cast<std::int32_t>(FsaaMemoryFigure()));
@@ -33,7 +28,17 @@ void DrawOverlay() {
                   "sequence: %li\n(current %li)",
                   static_cast<long>(g_textureStage), static_cast<long>(g_animSpeed),
                   static_cast<long>(g_sequenceLength), static_cast<long>(g_sequenceLength - g_picturesLeft));
+    // Both parts together stay well under 256 characters for any values.
     lstrcatA(block, figures);
+}
+
+void DrawOverlay() {
+    g_font->BuildAtlas(g_device);
+    g_font->CreateDeviceResources();
+    g_font->DrawString(2.0f, 0.0f, OverlayYellow, g_statusLine, 0);
+
+    char block[256];
+    ComposeFiguresBlock(block);
     g_font->DrawString(2.0f, 20.0f, OverlayYellow, block, 0);
 
     g_font->ReleaseDeviceResources();

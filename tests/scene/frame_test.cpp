@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "d3dx9/d3dx9.h"
+#include "scene/frame.h"
 #include "tests/scene/reference_image.h"
 #include "tests/support/program_fixture.h"
 
@@ -420,6 +421,40 @@ TEST_F(FrameTest, FramesMatchTheReferencePictures) {
             std::swap(g_tubeTexture, g_spareTexture);
         }
     }
+}
+
+// The second overlay block, composed from the figures of the moment.
+TEST_F(FrameTest, FiguresBlockText) {
+    OpenProgram();
+    struct Case {
+        UINT initial, current;
+        int stage, speed, length, left;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1000, 1000, 0, 100, 25, 0,
+         "0 bytes used for FSAA\ntexture stage: 0\n(LEFT/RIGHT) animation speed: 100\n(UP/DOWN) number of pics in a "
+         "sequence: 25\n(current 25)"},
+        {5000000, 1000000, 1, 7, 30, 30,
+         "4000000 bytes used for FSAA\ntexture stage: 1\n(LEFT/RIGHT) animation speed: 7\n(UP/DOWN) number of pics "
+         "in a sequence: 30\n(current 0)"},
+        // More memory after the reset than at creation: printed negative.
+        {1000, 1512, 0, 1, 5, 2,
+         "-512 bytes used for FSAA\ntexture stage: 0\n(LEFT/RIGHT) animation speed: 1\n(UP/DOWN) number of pics in a "
+         "sequence: 5\n(current 3)"},
+    };
+    for (const Case& c : cases) {
+        g_initialTextureMem = c.initial;
+        g_currentTextureMem = c.current;
+        g_textureStage = c.stage;
+        g_animSpeed = c.speed;
+        g_sequenceLength = c.length;
+        g_picturesLeft = c.left;
+        char block[256];
+        ComposeFiguresBlock(block);
+        EXPECT_STREQ(block, c.text);
+    }
+    g_picturesLeft = 0;
 }
 
 }  // namespace

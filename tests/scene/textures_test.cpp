@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/program_fixture.h"
+#include "scene/textures.h"
 #include "tests/support/bmp_image.h"
 #include "testhooks/testhooks.h"
 
@@ -203,18 +204,18 @@ TEST_F(TexturesTest, UnwritableTemporaryFolderLeavesUsableTextures) {
     }
 }
 
-// A step of the round trip that fails after the file exists still removes it.
-TEST_F(TexturesTest, FailedColouringLeavesNoTemporaryFile) {
+// A step of the round trip that fails after the file has been written still
+// removes it; the spare is then null, never a released texture.
+TEST_F(TexturesTest, FailedRoundTripLeavesNoTemporaryFile) {
     OpenProgram();
-    testhooks::FailAlways(testhooks::Fault::LockTexture, true);
-    const HRESULT result = LoadTextures();
-    testhooks::FailAlways(testhooks::Fault::LockTexture, false);
-    if (result != S_OK) {
-        GTEST_SKIP() << "the texture loader itself locks textures; the colouring step cannot be failed alone";
-    }
+    testhooks::FailAlways(testhooks::Fault::CreateTexture, true);
+    EXPECT_LT(MakeColouredMipTwin(), 0);
+    testhooks::FailAlways(testhooks::Fault::CreateTexture, false);
+    EXPECT_EQ(g_spareTexture, nullptr);
+    EXPECT_TRUE(temporaryFolder->Entries().empty());
+    EXPECT_TRUE(workingFolder->Entries().empty());
     ASSERT_NE(g_tubeTexture, nullptr);
     EXPECT_EQ(g_tubeTexture->GetLevelCount(), 10u);
-    EXPECT_TRUE(temporaryFolder->Entries().empty());
 }
 
 TEST_F(TexturesTest, MissingPictureFailsAndKeepsThePreviousSpare) {
