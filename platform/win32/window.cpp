@@ -42,9 +42,17 @@ SDL_Window* SdlWindowOf(HWND window) { return IsLiveWindow(window) ? window->sdl
 
 bool SetFullscreen(HWND window, bool fullscreen) {
     if (!IsLiveWindow(window)) return false;
+    if (fullscreen == window->fullscreen) return true;
+    if (fullscreen) SDL_GetWindowSize(window->sdlWindow, &window->windowedWidth, &window->windowedHeight);
     Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     if (SDL_SetWindowFullscreen(window->sdlWindow, flags) != 0) return false;
     window->fullscreen = fullscreen;
+    // Without a window manager (and on the offscreen driver) nobody restores
+    // the windowed size; ask for it, so the client area is right at once.
+    if (!fullscreen) SDL_SetWindowSize(window->sdlWindow, window->windowedWidth, window->windowedHeight);
+    // Let SDL take in the new size before anyone asks for the client area or
+    // the window surface; the events stay queued for PeekMessageA.
+    SDL_PumpEvents();
     return true;
 }
 

@@ -22,6 +22,8 @@ struct HWND__ {
     HICON bigIcon = nullptr;
     bool visible = false;
     bool fullscreen = false;
+    int windowedWidth = 0;  // client size to return to from fullscreen
+    int windowedHeight = 0;
 };
 
 namespace win32 {

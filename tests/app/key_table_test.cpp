@@ -166,6 +166,8 @@ TEST_F(KeyTableTest, FullscreenKeyHidesAndShowsTheCursor) {
     ShowCursor(FALSE);
     Press('V');
     EXPECT_FALSE(g_fullscreen);
+    EXPECT_EQ(g_width, 800);
+    EXPECT_EQ(g_height, 600);
     EXPECT_EQ(ShowCursor(TRUE) - 1, before);
     ShowCursor(FALSE);
     EXPECT_FALSE(TakeQuit());

@@ -155,6 +155,8 @@ def keys_and_screenshot(program, workdir):
     # The software device presents into the window the GL device used before.
     program.press(window, "d")
     program.running()
+    # Let idle passes draw before the screenshot takes the back buffer.
+    time.sleep(2)
     program.press(window, "s")
     wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,
                "the screenshot file")
@@ -162,10 +164,45 @@ def keys_and_screenshot(program, workdir):
     status, err = program.wait()
     if status != 0:
         fail("ended with status %d: %s" % (status, err))
-    for path in glob.glob(os.path.join(workdir, "pic_*.bmp")):
-        with open(path, "rb") as picture:
-            if picture.read(2) != b"BM":
-                fail(path + " is not a BMP file")
+    pictures = glob.glob(os.path.join(workdir, "pic_*.bmp"))
+    if len(pictures) != 1:
+        fail("expected one screenshot, found %d" % len(pictures))
+    width, height, pixel = read_bmp(pictures[0])
+    # Windowed again after V twice: the back buffer is the 800 x 600 client area.
+    if (width, height) != (800, 600):
+        fail("screenshot is %d x %d" % (width, height))
+    # The two halves of the background below the tube, and the tube itself.
+    if pixel(20, 580) != (0, 0, 0):
+        fail("left half is not black: %r" % (pixel(20, 580),))
+    if pixel(780, 580) != (255, 255, 255):
+        fail("right half is not white: %r" % (pixel(780, 580),))
+    coloured = [pixel(x, y) for x in range(200, 600, 7) for y in range(150, 450, 7)]
+    if not any(max(c) - min(c) > 100 for c in coloured):
+        fail("no coloured tube in the middle of the screenshot")
+
+
+def read_bmp(path):
+    """Width, height and a pixel(x, y) -> (r, g, b) reader of an uncompressed 24- or 32-bit BMP."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    if data[:2] != b"BM":
+        fail(path + " is not a BMP file")
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    bits = int.from_bytes(data[28:30], "little")
+    if bits not in (24, 32):
+        fail("%s has %d bits per pixel" % (path, bits))
+    stride = (width * bits // 8 + 3) // 4 * 4
+    top_down = height < 0
+    height = abs(height)
+
+    def pixel(x, y):
+        row = y if top_down else height - 1 - y
+        at = offset + row * stride + x * bits // 8
+        return data[at + 2], data[at + 1], data[at]
+
+    return width, height, pixel
 
 
 def no_display_exits_one(binary, workdir):

@@ -117,6 +117,7 @@ TEST_F(WindowTest, PresentPixelsShowsThePictureOneToOne) {
 }
 
 TEST_F(WindowTest, FullscreenPresentIsCentredIntegerScaledAndUnfiltered) {
+    ShowWindow(window, SW_SHOWDEFAULT);
     ASSERT_TRUE(win32::SetFullscreen(window, true));
     SDL_Surface* surface = SDL_GetWindowSurface(win32::SdlWindowOf(window));
     ASSERT_NE(surface, nullptr);
@@ -145,7 +146,12 @@ TEST_F(WindowTest, FullscreenPresentIsCentredIntegerScaledAndUnfiltered) {
     if (top > 0) {
         EXPECT_EQ(at(left, top - 1), 0u);
     }
+    // Back in windowed mode the window has its own size again.
     EXPECT_TRUE(win32::SetFullscreen(window, false));
+    RECT rect{};
+    ASSERT_TRUE(GetClientRect(window, &rect));
+    EXPECT_EQ(rect.right, 320);
+    EXPECT_EQ(rect.bottom, 200);
 }
 
 }  // namespace
