@@ -3,9 +3,11 @@
 // buffer into system memory (which waits for the adapter to finish), at
 // 800 x 600. Prints frames per second for each, then a table of the ratio,
 // reference to adapter, per setting. Settings the adapter does not offer
-// (sample counts) are left out.
+// (sample counts) are left out. With --benchmark_repetitions the table takes
+// each setting's best run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -104,8 +106,11 @@ public:
             const auto fps = run.counters.find("fps");
             if (label.size() < 4 || fps == run.counters.end()) continue;
             const bool hal = label.rfind("HAL ", 0) == 0;
+            // With repetitions the best run counts: on a busy machine it is the
+            // one least disturbed by other work.
             auto& pair = fps_[label.substr(4)];
-            (hal ? pair.first : pair.second) = fps->second.value;
+            double& best = hal ? pair.first : pair.second;
+            best = std::max(best, fps->second.value);
         }
     }
 
