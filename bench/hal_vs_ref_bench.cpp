@@ -118,9 +118,9 @@ public:
         std::printf("\n| setting | REF fps | HAL fps | REF / HAL |\n|---|---:|---:|---:|\n");
         for (const auto& [setting, pair] : fps_) {
             if (pair.first <= 0 || pair.second <= 0) {
-                std::printf("| %s | %s | %s | - |\n", setting.c_str(),
-                            pair.second > 0 ? std::to_string(pair.second).c_str() : "-",
-                            pair.first > 0 ? std::to_string(pair.first).c_str() : "not offered");
+                char ref[32] = "-";
+                if (pair.second > 0) std::snprintf(ref, sizeof ref, "%.1f", pair.second);
+                std::printf("| %s | %s | not offered | - |\n", setting.c_str(), ref);
                 continue;
             }
             std::printf("| %s | %.1f | %.1f | %.3f |\n", setting.c_str(), pair.second, pair.first,
