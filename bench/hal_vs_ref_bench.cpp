@@ -3,9 +3,11 @@
 // buffer into system memory (which waits for the adapter to finish), at
 // 800 x 600. Prints frames per second for each, then a table of the ratio,
 // reference to adapter, per setting. Settings the adapter does not offer
-// (sample counts) are left out.
+// (sample counts) are left out. With --benchmark_repetitions the table takes
+// each setting's best run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -104,8 +106,11 @@ public:
             const auto fps = run.counters.find("fps");
             if (label.size() < 4 || fps == run.counters.end()) continue;
             const bool hal = label.rfind("HAL ", 0) == 0;
+            // With repetitions the best run counts: on a busy machine it is the
+            // one least disturbed by other work.
             auto& pair = fps_[label.substr(4)];
-            (hal ? pair.first : pair.second) = fps->second.value;
+            double& best = hal ? pair.first : pair.second;
+            best = std::max(best, fps->second.value);
         }
     }
 
@@ -113,9 +118,9 @@ public:
         std::printf("\n| setting | REF fps | HAL fps | REF / HAL |\n|---|---:|---:|---:|\n");
         for (const auto& [setting, pair] : fps_) {
             if (pair.first <= 0 || pair.second <= 0) {
-                std::printf("| %s | %s | %s | - |\n", setting.c_str(),
-                            pair.second > 0 ? std::to_string(pair.second).c_str() : "-",
-                            pair.first > 0 ? std::to_string(pair.first).c_str() : "not offered");
+                char ref[32] = "-";
+                if (pair.second > 0) std::snprintf(ref, sizeof ref, "%.1f", pair.second);
+                std::printf("| %s | %s | not offered | - |\n", setting.c_str(), ref);
                 continue;
             }
             std::printf("| %s | %.1f | %.1f | %.3f |\n", setting.c_str(), pair.second, pair.first,

@@ -238,7 +238,7 @@ void GlBackend::BindTextures(const PipelineState& state, const FixedFunctionKey&
 }
 
 void GlBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
-    if (!context_->MakeCurrent() || !targets_.Exist()) return;
+    if (!context_->MakeCurrent() || !targets_.Exist() || pitchInPixels < targets_.Width()) return;
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, targets_.Resolve());
     gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
