@@ -1,8 +1,10 @@
 // The fixed-function texture stages: each enabled stage combines its
 // arguments (diffuse, current, texture, texture factor) by its colour and
 // alpha operations. The chain ends at the first stage whose colour operation
-// is D3DTOP_DISABLE. A stage whose operation reads a texture that is not
-// bound (or that the device cannot read) passes the current value through.
+// is D3DTOP_DISABLE. The operations are D3DTOP_SELECTARG1, D3DTOP_SELECTARG2
+// and D3DTOP_MODULATE; any other passes the current value through, and so does
+// an operation that reads a texture that is not bound (or that the device
+// cannot read), as real drivers do.
 #pragma once
 
 #include <vector>

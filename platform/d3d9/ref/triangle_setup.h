@@ -45,7 +45,7 @@ struct Triangle {
 };
 
 // Cull modes name the winding that is dropped, on screen (y down).
-// backFacing flips the winding, for the odd triangles of a strip.
+// flipWinding reverses the winding, for the odd triangles of a strip.
 // Returns false when the triangle is culled or covers no area.
 bool SetupTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int attributeCount,
                    DWORD cullMode, bool flipWinding, Triangle& out);
