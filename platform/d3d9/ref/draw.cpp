@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "d3d9/ref/clipper.h"
-#include "d3d9/ref/pixel_pipeline.h"
-#include "d3d9/ref/rasterizer.h"
-#include "d3d9/ref/triangle_setup.h"
 #include "d3d9/ref/vertex_processing.h"
 
 namespace d3d9::ref {
@@ -47,26 +44,31 @@ void AssembleTriangle(const ProcessedVertices& pv, const UINT index[3], bool fli
 
 }  // namespace
 
-void DrawPrimitives(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount,
-                    RenderTarget& target, TextureCache& textures, WorkerPool& pool, int bandRows) {
-    if ((type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP) || primitiveCount == 0) return;
+PreparedDraw::PreparedDraw(const PipelineState& state, RenderTarget& target, TextureCache& textures,
+                           int texCoordSets)
+    : pipeline_(state, target.HasDepth(), target.HasAlpha()),
+      stages_(state, textures, kMaxAnisotropy, texCoordSets) {}
+
+std::unique_ptr<PreparedDraw> PreparedDraw::Prepare(const PipelineState& state, D3DPRIMITIVETYPE type,
+                                                    UINT startVertex, UINT primitiveCount, RenderTarget& target,
+                                                    TextureCache& textures, int bandRows) {
+    if ((type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP) || primitiveCount == 0) return nullptr;
     const D3DVIEWPORT9& vp = state.viewport;
-    RasterTarget rt;
-    rt.target = &target;
-    rt.scissor = Intersect(PixelRect{static_cast<int>(std::min<DWORD>(vp.X, 1u << 30)),
-                                     static_cast<int>(std::min<DWORD>(vp.Y, 1u << 30)),
-                                     static_cast<int>(std::min<std::uint64_t>(std::uint64_t{vp.X} + vp.Width, 1u << 30)),
-                                     static_cast<int>(std::min<std::uint64_t>(std::uint64_t{vp.Y} + vp.Height, 1u << 30))},
-                           PixelRect{0, 0, target.Width(), target.Height()});
-    if (rt.scissor.Empty()) return;
+    const PixelRect scissor =
+        Intersect(PixelRect{static_cast<int>(std::min<DWORD>(vp.X, 1u << 30)),
+                            static_cast<int>(std::min<DWORD>(vp.Y, 1u << 30)),
+                            static_cast<int>(std::min<std::uint64_t>(std::uint64_t{vp.X} + vp.Width, 1u << 30)),
+                            static_cast<int>(std::min<std::uint64_t>(std::uint64_t{vp.Y} + vp.Height, 1u << 30))},
+                  PixelRect{0, 0, target.Width(), target.Height()});
+    if (scissor.Empty()) return nullptr;
 
     const VertexLayout layout = LayoutOf(state.fvf);
     const ViewportTransform viewport(vp);
     const std::uint64_t vertexCount =
         type == D3DPT_TRIANGLELIST ? std::uint64_t{primitiveCount} * 3 : std::uint64_t{primitiveCount} + 2;
-    if (vertexCount > (1u << 24)) return;
+    if (vertexCount > (1u << 24)) return nullptr;
     ProcessedVertices pv;
-    if (!ProcessVertices(state, layout, viewport, startVertex, static_cast<UINT>(vertexCount), pv)) return;
+    if (!ProcessVertices(state, layout, viewport, startVertex, static_cast<UINT>(vertexCount), pv)) return nullptr;
 
     const DWORD cullMode = state.renderStates[D3DRS_CULLMODE];
     std::vector<Triangle> triangles;
@@ -81,28 +83,33 @@ void DrawPrimitives(const PipelineState& state, D3DPRIMITIVETYPE type, UINT star
             AssembleTriangle(pv, index, (p & 1) != 0, cullMode, viewport, triangles);
         }
     }
-    if (triangles.empty()) return;
+    if (triangles.empty()) return nullptr;
 
-    const PixelPipeline pipeline(state, target.HasDepth(), target.HasAlpha());
-    const TextureStages stages(state, textures, kMaxAnisotropy, layout.texSets);
+    std::unique_ptr<PreparedDraw> draw(new PreparedDraw(state, target, textures, layout.texSets));
+    draw->triangles_ = std::move(triangles);
+    RasterTarget& rt = draw->raster_;
+    rt.target = &target;
+    rt.scissor = scissor;
     rt.pattern = SamplePatternFor(target.Samples());
     if (!state.renderStates[D3DRS_MULTISAMPLEANTIALIAS]) {
         // Without multisample antialiasing every sample takes the pixel centre.
         for (UINT s = 0; s < rt.pattern.count; ++s) rt.pattern.positions[s] = {8, 8};
     }
     rt.sampleMask = target.Samples() > 1 ? state.renderStates[D3DRS_MULTISAMPLEMASK] : 1u;
+    draw->bandRows_ = bandRows;
+    draw->firstBand_ = scissor.y0 / bandRows;
+    draw->lastBand_ = (scissor.y1 - 1) / bandRows;
+    return draw;
+}
 
-    const int firstBand = rt.scissor.y0 / bandRows;
-    const int lastBand = (rt.scissor.y1 - 1) / bandRows;
-    pool.Run(lastBand - firstBand + 1, [&](int i) {
-        const int band = firstBand + i;
-        const int rowBegin = std::max(band * bandRows, rt.scissor.y0);
-        const int rowEnd = std::min((band + 1) * bandRows, rt.scissor.y1);
-        for (const Triangle& tri : triangles) {
-            if (tri.bounds.y1 <= rowBegin || tri.bounds.y0 >= rowEnd) continue;
-            RasterizeTriangle(tri, rt, pipeline, stages, rowBegin, rowEnd);
-        }
-    });
+void PreparedDraw::DrawBand(int i) const {
+    const int band = firstBand_ + i;
+    const int rowBegin = std::max(band * bandRows_, raster_.scissor.y0);
+    const int rowEnd = std::min((band + 1) * bandRows_, raster_.scissor.y1);
+    for (const Triangle& tri : triangles_) {
+        if (tri.bounds.y1 <= rowBegin || tri.bounds.y0 >= rowEnd) continue;
+        RasterizeTriangle(tri, raster_, pipeline_, stages_, rowBegin, rowEnd);
+    }
 }
 
 }  // namespace d3d9::ref

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "d3d9/ref/draw.h"
 #include "win32/window_system.h"
 
 namespace d3d9 {
@@ -36,6 +35,13 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned thread
 
 ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? DefaultThreads() : threads) {}
 
+ReferenceBackend::~ReferenceBackend() { Finish(); }
+
+void ReferenceBackend::Finish() {
+    pool_.Wait();
+    inFlight_.reset();
+}
+
 bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
     return samples == D3DMULTISAMPLE_NONE || (samples >= 2 && samples <= 16);
 }
@@ -49,6 +55,7 @@ HRESULT ReferenceBackend::CreateTargets(const TargetDesc& desc) {
     if (desc.depthBuffer && desc.depthFormat != D3DFMT_D16 && desc.depthFormat != D3DFMT_D24X8) {
         return D3DERR_INVALIDCALL;
     }
+    Finish();
     // The new buffers are made beside the old ones, so a failure leaves the old in place.
     try {
         std::optional<RenderTarget> fresh;
@@ -66,6 +73,7 @@ int ReferenceBackend::BandCount() const { return (target_->Height() + kBandRows 
 
 void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                              const D3DVIEWPORT9& viewport) {
+    Finish();
     if (!target_ || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER))) return;
     const PixelRect area = ViewportRect(viewport, *target_);
     std::vector<PixelRect> parts;
@@ -92,8 +100,14 @@ void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3D
 
 void ReferenceBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex,
                             UINT primitiveCount) {
+    Finish();
     if (!target_) return;
-    DrawPrimitives(state, type, startVertex, primitiveCount, *target_, textures_, pool_, kBandRows);
+    inFlight_ = PreparedDraw::Prepare(state, type, startVertex, primitiveCount, *target_, textures_, kBandRows);
+    if (!inFlight_) return;
+    // The caller goes on (the overlay builds its glyphs meanwhile) and helps
+    // with the remaining bands at its next call.
+    const PreparedDraw* draw = inFlight_.get();
+    pool_.Start(draw->BandCount(), [draw](int band) { draw->DrawBand(band); });
 }
 
 void ReferenceBackend::Resolve() {
@@ -104,6 +118,7 @@ void ReferenceBackend::Resolve() {
 }
 
 void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
+    Finish();
     if (!target_ || pixels == nullptr) return;
     Resolve();
     const std::uint32_t* src = target_->Resolved();
@@ -114,6 +129,7 @@ void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels)
 }
 
 HRESULT ReferenceBackend::Present(HWND window) {
+    Finish();
     if (!target_) return D3DERR_INVALIDCALL;
     Resolve();
     textures_.EndFrame();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9/backend.h"
+#include "d3d9/ref/draw.h"
 #include "d3d9/ref/render_target.h"
 #include "d3d9/ref/texture_cache.h"
 #include "d3d9/ref/worker_pool.h"
@@ -17,6 +18,7 @@ class ReferenceBackend : public DeviceBackend {
 public:
     // threads: how many threads draw, the caller's included (0: one per core).
     explicit ReferenceBackend(unsigned threads = 0);
+    ~ReferenceBackend() override;
 
     D3DDEVTYPE Type() const override { return D3DDEVTYPE_REF; }
     DWORD MaxAnisotropy() const override { return 16; }
@@ -31,6 +33,9 @@ public:
                const D3DVIEWPORT9& viewport) override;
     void Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
 
+    // Draws run on the other threads while the caller goes on; every other
+    // call first waits for the draw in flight.
+    void Finish() override;
     void ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) override;
     HRESULT Present(HWND window) override;
 
@@ -43,6 +48,7 @@ private:
     WorkerPool pool_;
     std::optional<RenderTarget> target_;
     TextureCache textures_;
+    std::unique_ptr<PreparedDraw> inFlight_;  // the draw the threads are working on
 };
 
 std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned threads);

@@ -51,23 +51,14 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
     Entry& entry = entries_[view.id];
     entry.usedThisFrame = true;
     if (entry.image.levelCount == static_cast<int>(view.levelCount) && entry.revision == view.revision) {
-        // Levels read in place follow the texture's memory wherever it lies now.
-        for (UINT l = 0; l < view.levelCount; ++l) {
-            if (entry.inPlace[l]) entry.image.levels[l].texels = reinterpret_cast<const std::uint32_t*>(view.levels[l].bits);
-        }
         return &entry.image;
     }
 
     entry.revision = view.revision;
     entry.image.levelCount = static_cast<int>(view.levelCount);
-    // A8R8G8B8 levels whose rows lie on word boundaries are read in place.
-    bool* inPlace = entry.inPlace;
     std::size_t words = 0;
     for (UINT l = 0; l < view.levelCount; ++l) {
-        const TextureView::Level& src = view.levels[l];
-        inPlace[l] = view.format == D3DFMT_A8R8G8B8 && src.pitch % 4 == 0 &&
-                     reinterpret_cast<std::uintptr_t>(src.bits) % alignof(std::uint32_t) == 0;
-        if (!inPlace[l]) words += static_cast<std::size_t>(src.width) * src.height;
+        words += static_cast<std::size_t>(view.levels[l].width) * view.levels[l].height;
     }
     if (entry.storage.capacity() < words) {
         for (auto it = spare_.begin(); it != spare_.end(); ++it) {
@@ -85,11 +76,6 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
         TexelLevel& dst = entry.image.levels[l];
         dst.width = static_cast<int>(src.width);
         dst.height = static_cast<int>(src.height);
-        if (inPlace[l]) {
-            dst.pitch = static_cast<int>(src.pitch / 4);
-            dst.texels = reinterpret_cast<const std::uint32_t*>(src.bits);
-            continue;
-        }
         dst.pitch = dst.width;
         dst.texels = out;
         for (UINT y = 0; y < src.height; ++y) {

@@ -1,7 +1,7 @@
-// Textures as the sampler reads them: every level as 32-bit A8R8G8B8 words.
-// A8R8G8B8 textures are read where they lie; the other formats are decoded
-// from their real memory layout once per content revision and kept until a
-// frame has passed without them.
+// Textures as the sampler reads them: every level as 32-bit A8R8G8B8 words,
+// decoded from the texture's real memory layout once per content revision
+// and kept until a frame has passed without them. The device's own copy lets
+// a draw finish after the call that asked for it has returned.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,6 @@ private:
     struct Entry {
         std::uint64_t revision = 0;
         bool usedThisFrame = false;
-        bool inPlace[kMaxTextureLevels] = {};
         std::vector<std::uint32_t> storage;
         TexelImage image{};
     };

@@ -15,24 +15,34 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : workers_) t.join();
 }
 
-void WorkerPool::Run(int count, const std::function<void(int)>& task) {
+void WorkerPool::Run(int count, std::function<void(int)> task) {
+    Start(count, std::move(task));
+    Wait();
+}
+
+void WorkerPool::Start(int count, std::function<void(int)> task) {
+    Wait();
     if (count <= 0) return;
-    if (workers_.empty() || count == 1) {
+    if (workers_.empty()) {
         for (int i = 0; i < count; ++i) task(i);
         return;
     }
     {
         std::lock_guard lock(mutex_);
-        task_ = &task;
+        task_ = std::move(task);
         count_ = count;
         next_ = 0;
         finished_ = 0;
         ++generation_;
     }
     wake_.notify_all();
+}
+
+void WorkerPool::Wait() {
+    if (workers_.empty()) return;
     RunTasks();
     std::unique_lock lock(mutex_);
-    // Wait until every task is finished and no worker still looks at this batch.
+    // Until every task is finished and no worker still looks at this batch.
     done_.wait(lock, [this] { return finished_ == count_ && busy_ == 0; });
     task_ = nullptr;
 }
@@ -45,7 +55,7 @@ void WorkerPool::RunTasks() {
             if (next_ >= count_) return;
             index = next_++;
         }
-        (*task_)(index);
+        task_(index);
         {
             std::lock_guard lock(mutex_);
             ++finished_;

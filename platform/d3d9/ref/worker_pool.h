@@ -22,7 +22,11 @@ public:
     unsigned Threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
 
     // Runs task(0) .. task(count - 1) across the threads and returns when all are done.
-    void Run(int count, const std::function<void(int)>& task);
+    void Run(int count, std::function<void(int)> task);
+    // Starts task(0) .. task(count - 1) on the other threads and returns at once.
+    void Start(int count, std::function<void(int)> task);
+    // Helps with the started tasks and returns when all are done (at once when none are).
+    void Wait();
 
 private:
     void WorkerLoop();
@@ -32,7 +36,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    const std::function<void(int)>* task_ = nullptr;
+    std::function<void(int)> task_;
     int count_ = 0;
     int next_ = 0;
     int finished_ = 0;
