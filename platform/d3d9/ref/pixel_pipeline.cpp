@@ -36,6 +36,8 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
     srcBlend = rs[D3DRS_SRCBLEND];
     destBlend = rs[D3DRS_DESTBLEND];
+    opaqueSourceReplaces = (srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA) ||
+                           (srcBlend == D3DBLEND_ONE && destBlend == D3DBLEND_ZERO);
 
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     writeMask = ((mask & D3DCOLORWRITEENABLE_RED) ? 0x00FF0000u : 0) |

@@ -28,6 +28,9 @@ struct PixelPipeline {
     bool blend;
     DWORD srcBlend;
     DWORD destBlend;
+    // Blending an opaque source gives the source back exactly (source-alpha
+    // blending: (src * 255 + dst * 0 + 127) / 255 = src), so it can be skipped.
+    bool opaqueSourceReplaces;
     std::uint32_t writeMask;  // bits of the A8R8G8B8 word that are written
 
     PixelPipeline(const PipelineState& state, bool targetHasDepth, bool targetHasAlpha);

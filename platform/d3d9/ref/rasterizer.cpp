@@ -177,6 +177,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     }
                 }
             }
+            const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
             std::uint32_t* dst = target.ColorAt(px, py);
             std::uint32_t lastDst = 0, lastOut = 0;
             bool haveLast = false;
@@ -185,7 +186,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 const std::uint32_t old = dst[s];
                 if (!haveLast || old != lastDst) {
                     // Samples of one pixel mostly hold the same colour, so each blend is reused.
-                    const std::uint32_t blended = pipeline.blend ? Blend(pipeline, src, old) : src;
+                    const std::uint32_t blended = blend ? Blend(pipeline, src, old) : src;
                     lastOut = (blended & pipeline.writeMask) | (old & ~pipeline.writeMask);
                     lastDst = old;
                     haveLast = true;
