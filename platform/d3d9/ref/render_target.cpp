@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "d3d9/ref/sample_patterns.h"
@@ -79,21 +80,36 @@ void RenderTarget::ResolveRows(int y0, int y1) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 count = _mm_set1_ps(static_cast<float>(n));
     const __m128 half = _mm_set1_ps(static_cast<float>(n / 2));
+    const __m128i halfWords = _mm_set1_epi16(static_cast<short>(n / 2));
+    const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
         std::uint32_t* dst = resolved_.data() + PixelIndex(0, y);
         for (int x = 0; x < width_; ++x, src += n) {
             // Channel sums in 16-bit lanes: at most 16 x 255.
             __m128i sum = zero;
-            for (std::uint32_t s = 0; s < n; ++s) {
+            std::uint32_t s = 0;
+            // Four samples at a time: two per half of the 16-bit lanes, folded together below.
+            for (; s + 4 <= n; s += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
+                sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
+            }
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            for (; s < n; ++s) {
                 sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[s])), zero));
             }
             // Round to nearest, (sum + n / 2) / n; the average of N equal samples is that sample.
-            // The division is exact in float for these small whole numbers.
-            const __m128 total = _mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), half);
-            const __m128i average = _mm_cvttps_epi32(_mm_div_ps(total, count));
-            const __m128i words = _mm_packs_epi32(average, average);
-            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+            // The division is exact in float for these small whole numbers, and a shift
+            // when n is a power of two.
+            __m128i average;
+            if (shift >= 0) {
+                average = _mm_srl_epi16(_mm_add_epi16(sum, halfWords), _mm_cvtsi32_si128(shift));
+            } else {
+                const __m128 total = _mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), half);
+                const __m128i quotient = _mm_cvttps_epi32(_mm_div_ps(total, count));
+                average = _mm_packs_epi32(quotient, quotient);
+            }
+            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
         }
     }
 }
