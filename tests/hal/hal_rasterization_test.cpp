@@ -19,7 +19,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(MakeTargets(), D3D_OK);
         ClearAll(0xFF000000);
-        state_ = DefaultState(width_, height_);
+        state_ = DefaultPipelineState(width_, height_);
         state_.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
     }
 

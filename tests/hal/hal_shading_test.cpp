@@ -31,7 +31,7 @@ protected:
         // A back buffer with alpha, so the alpha channel can be read back too.
         ASSERT_EQ(MakeTargets(D3DMULTISAMPLE_NONE, D3DFMT_D24X8, D3DFMT_A8R8G8B8), D3D_OK);
         ClearAll(0x00000000);
-        state_ = DefaultState(width_, height_);
+        state_ = DefaultPipelineState(width_, height_);
         state_.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
     }
 
@@ -158,7 +158,7 @@ TEST_F(HalShading, TextureStagesCombineTheirArguments) {
          0x80DFBF7F},
     };
     for (const Case& c : cases) {
-        state_ = DefaultState(width_, height_);
+        state_ = DefaultPipelineState(width_, height_);
         state_.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
         c.setup(state_, tex0.View(), tex1.View());
         ClearAll(0x00000000);

@@ -41,52 +41,6 @@ const d3d9::TextureView* Texture::View() {
     return &view_;
 }
 
-d3d9::PipelineState DefaultState(UINT width, UINT height) {
-    d3d9::PipelineState state{};
-    DWORD* rs = state.renderStates;
-    rs[D3DRS_ZENABLE] = D3DZB_TRUE;
-    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    rs[D3DRS_ZWRITEENABLE] = TRUE;
-    rs[D3DRS_LASTPIXEL] = TRUE;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGEND] = std::bit_cast<DWORD>(1.0f);
-    rs[D3DRS_FOGDENSITY] = std::bit_cast<DWORD>(1.0f);
-    rs[D3DRS_CLIPPING] = TRUE;
-    rs[D3DRS_LIGHTING] = TRUE;
-    rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
-    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
-    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    for (DWORD i = 0; i < D3D_TEXTURESTAGE_COUNT; ++i) {
-        DWORD* ts = state.stageStates[i];
-        ts[D3DTSS_COLOROP] = i == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_ALPHAOP] = i == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_TEXCOORDINDEX] = i;
-    }
-    for (DWORD i = 0; i < D3D_SAMPLER_COUNT; ++i) {
-        DWORD* ss = state.samplerStates[i];
-        ss[D3DSAMP_ADDRESSU] = ss[D3DSAMP_ADDRESSV] = ss[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-        ss[D3DSAMP_MAGFILTER] = ss[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        ss[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
-        ss[D3DSAMP_MAXANISOTROPY] = 1;
-    }
-    for (D3DMATRIX* m : {&state.world, &state.view, &state.projection}) {
-        *m = {};
-        m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
-    }
-    state.viewport = {0, 0, width, height, 0.0f, 1.0f};
-    return state;
-}
 
 bool VideoAvailable() {
     // Started once and kept: connecting to an X server over and over fails now and then.

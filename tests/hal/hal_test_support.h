@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3d9/backend.h"
+#include "tests/support/pipeline_defaults.h"
 
 namespace haltest {
 
@@ -28,10 +29,6 @@ struct SceneVertex {
     D3DCOLOR color;
     float u, v;
 };
-
-// The states of a freshly created device with a depth buffer, and a viewport
-// that covers the whole back buffer.
-d3d9::PipelineState DefaultState(UINT width, UINT height);
 
 // Vertex data with a stable id and a revision that the test bumps on change.
 class Stream {

@@ -13,6 +13,7 @@
 
 #include "d3d9/backend.h"
 #include "d3d9/ref/reference_backend.h"
+#include "tests/support/pipeline_defaults.h"
 
 namespace reftest {
 
@@ -63,49 +64,6 @@ inline D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf) {
     return m;
 }
 
-// The Direct3D 9 defaults of the states the device reads.
-inline void SetDefaults(PipelineState& s, UINT width, UINT height) {
-    s = PipelineState{};
-    DWORD* rs = s.renderStates;
-    rs[D3DRS_ZENABLE] = D3DZB_TRUE;
-    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    rs[D3DRS_ZWRITEENABLE] = TRUE;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGSTART] = FloatBits(0.0f);
-    rs[D3DRS_FOGEND] = FloatBits(1.0f);
-    rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
-    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    rs[D3DRS_CLIPPING] = TRUE;
-    rs[D3DRS_LIGHTING] = FALSE;
-    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
-    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
-    rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    for (DWORD i = 0; i < D3D_TEXTURESTAGE_COUNT; ++i) {
-        DWORD* ts = s.stageStates[i];
-        ts[D3DTSS_COLOROP] = i == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_ALPHAOP] = i == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_TEXCOORDINDEX] = i;
-    }
-    for (DWORD i = 0; i < D3D_SAMPLER_COUNT; ++i) {
-        DWORD* ss = s.samplerStates[i];
-        ss[D3DSAMP_ADDRESSU] = ss[D3DSAMP_ADDRESSV] = ss[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-        ss[D3DSAMP_MAGFILTER] = ss[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        ss[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
-        ss[D3DSAMP_MAXANISOTROPY] = 1;
-    }
-    s.world = s.view = s.projection = Identity();
-    s.viewport = {0, 0, width, height, 0.0f, 1.0f};
-}
-
 // A texture held in memory in its real format, with the view the device reads.
 struct Texture {
     TextureView view{};
@@ -147,7 +105,7 @@ public:
         : backend(d3d9::ref::CreateReferenceBackendWithThreads(threads)), width(width), height(height) {
         TargetDesc desc{width, height, D3DFMT_X8R8G8B8, samples, true, depth, nullptr, true};
         EXPECT_EQ(backend->CreateTargets(desc), D3D_OK);
-        SetDefaults(state, width, height);
+        state = DefaultPipelineState(width, height);
         Clear(0xFF000000);
     }
 
