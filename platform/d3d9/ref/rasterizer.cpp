@@ -179,6 +179,14 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             }
             const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
             std::uint32_t* dst = target.ColorAt(px, py);
+            const std::uint32_t keep = ~pipeline.writeMask;
+            if (!blend) {
+                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                    const int s = std::countr_zero(m);
+                    dst[s] = (src & pipeline.writeMask) | (dst[s] & keep);
+                }
+                continue;
+            }
             std::uint32_t lastDst = 0, lastOut = 0;
             bool haveLast = false;
             for (std::uint32_t m = mask; m != 0; m &= m - 1) {
@@ -186,8 +194,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 const std::uint32_t old = dst[s];
                 if (!haveLast || old != lastDst) {
                     // Samples of one pixel mostly hold the same colour, so each blend is reused.
-                    const std::uint32_t blended = blend ? Blend(pipeline, src, old) : src;
-                    lastOut = (blended & pipeline.writeMask) | (old & ~pipeline.writeMask);
+                    lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | (old & keep);
                     lastDst = old;
                     haveLast = true;
                 }
