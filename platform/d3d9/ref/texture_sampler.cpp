@@ -38,7 +38,7 @@ __m128 SamplePoint(const TexelLevel& level, float u, float v) {
     return UnpackBytes(level.texels[static_cast<std::ptrdiff_t>(j) * level.pitch + i]);
 }
 
-__m128 SampleLinear(const TexelLevel& level, float u, float v) {
+[[gnu::always_inline]] inline __m128 SampleLinear(const TexelLevel& level, float u, float v) {
     const float x = u * static_cast<float>(level.width) - 0.5f;
     const float y = v * static_cast<float>(level.height) - 0.5f;
     const int x0 = FloorToInt(x), y0 = FloorToInt(y);
@@ -71,7 +71,7 @@ struct MipChoice {
     float weight1;
 };
 
-MipChoice ChooseLevels(const SamplerSetup& s, float lod) {
+[[gnu::always_inline]] inline MipChoice ChooseLevels(const SamplerSetup& s, float lod) {
     const int last = s.image->levelCount - 1;
     if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
     lod = std::clamp(lod, 0.0f, static_cast<float>(last));
