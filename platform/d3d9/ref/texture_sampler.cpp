@@ -56,7 +56,7 @@ __m128 SamplePoint(const TexelLevel& level, float u, float v) {
     return _mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1 - fy)), _mm_mul_ps(bottom, _mm_set1_ps(fy)));
 }
 
-__m128 SampleLevel(const TexelImage& image, int level, DWORD filter, float u, float v) {
+[[gnu::always_inline]] inline __m128 SampleLevel(const TexelImage& image, int level, DWORD filter, float u, float v) {
     const TexelLevel& l = image.levels[level];
     return filter == D3DTEXF_POINT ? SamplePoint(l, u, v) : SampleLinear(l, u, v);
 }
