@@ -139,12 +139,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             auto evaluate = [&](const PlaneGroup& p) {
                 return _mm_mul_ps(_mm_add_ps(p.at, _mm_add_ps(_mm_mul_ps(p.dx, vfx), _mm_mul_ps(p.dy, vfy))), vw);
             };
-            // Group 0, the diffuse colour, is always there.
-            __m128 values[kMaxAttributeGroups];
-            values[0] = evaluate(tri.attr[0]);
-            for (int g = 1; g < tri.attributeGroups; ++g) values[g] = evaluate(tri.attr[g]);
+            // Group 0, the diffuse colour, is always there; the coordinate groups only when read.
             StageInputs in;
-            in.diffuse = {_mm_min_ps(_mm_max_ps(values[0], _mm_setzero_ps()), _mm_set1_ps(1.0f))};
+            in.diffuse = {_mm_min_ps(_mm_max_ps(evaluate(tri.attr[0]), _mm_setzero_ps()), _mm_set1_ps(1.0f))};
             alignas(16) float texCoords[2 * kMaxTexCoordSets + 2];
             TexCoordDerivatives derivatives[kMaxTexCoordSets];
             if (readsCoordinates) {
@@ -152,10 +149,11 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
                 for (int g = 1; g < tri.attributeGroups; ++g) {
                     const PlaneGroup& p = tri.attr[g];
+                    const __m128 value = evaluate(p);
                     alignas(16) float ddx[4], ddy[4];
-                    _mm_store_ps(texCoords + 4 * (g - 1), values[g]);
-                    _mm_store_ps(ddx, _mm_mul_ps(_mm_sub_ps(p.dx, _mm_mul_ps(values[g], rdx)), vw));
-                    _mm_store_ps(ddy, _mm_mul_ps(_mm_sub_ps(p.dy, _mm_mul_ps(values[g], rdy)), vw));
+                    _mm_store_ps(texCoords + 4 * (g - 1), value);
+                    _mm_store_ps(ddx, _mm_mul_ps(_mm_sub_ps(p.dx, _mm_mul_ps(value, rdx)), vw));
+                    _mm_store_ps(ddy, _mm_mul_ps(_mm_sub_ps(p.dy, _mm_mul_ps(value, rdy)), vw));
                     derivatives[2 * (g - 1)] = {ddx[0], ddx[1], ddy[0], ddy[1]};
                     derivatives[2 * (g - 1) + 1] = {ddx[2], ddx[3], ddy[2], ddy[3]};
                 }
