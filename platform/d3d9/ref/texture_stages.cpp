@@ -34,7 +34,7 @@ struct ArgumentSources {
     const Color& factor;
 };
 
-Color Argument(DWORD arg, const ArgumentSources& src) {
+[[gnu::always_inline]] inline Color Argument(DWORD arg, const ArgumentSources& src) {
     Color c;
     switch (arg & D3DTA_SELECTMASK) {
         case D3DTA_DIFFUSE: c = src.diffuse; break;
@@ -47,7 +47,7 @@ Color Argument(DWORD arg, const ArgumentSources& src) {
     return c;
 }
 
-__m128 Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
+[[gnu::always_inline]] inline __m128 Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
     switch (op.op) {
         case D3DTOP_SELECTARG1: return Argument(op.arg1, src).v;
         case D3DTOP_SELECTARG2: return Argument(op.arg2, src).v;
