@@ -1,6 +1,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "tests/support/readback.h"
+#include "tests/support/shell_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,22 +12,10 @@ namespace {
 
 constexpr const char* WindowClass = "serrivue program test";
 
+// The values a run starts with, on the reference device, which is exact on every machine.
 void SetStartValues() {
-    g_fsaaSamples = D3DMULTISAMPLE_NONE;
-    g_filterMode = 0;
-    g_depth24 = true;
+    ResetGlobals();
     g_deviceType = D3DDEVTYPE_REF;
-    g_fullscreen = false;
-    g_mipmapping = 1;
-    g_fog = 0;
-    g_drawTube = true;
-    g_textureStage = 0;
-    g_animate = false;
-    g_animSpeed = 100;
-    g_sequenceLength = 25;
-    g_picturesLeft = 0;
-    g_frameCounter = 0;
-    g_heldKey = 0;
     std::strcpy(g_statusLine, "0xFSAA, texture filter: point, zb: 24X8, mipmap, REF, no fog");
 }
 
