@@ -10,43 +10,15 @@ Exit status 0 passes, 77 skips (no Xvfb, xdotool or PIL), anything else fails.""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
-TITLE = "https://serrivue.example.org - Serrivue"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from serrivue_driver import SKIP, Display, Program, fail, wait_until  # noqa: E402
+
 SEQUENCE_LENGTH = 25
 PICTURE = re.compile(r"^pic_(-?\d+)_(\d+)\.bmp$")
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = predicate()
-        if result:
-            return result
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end, "rb") as reader:
-        number = reader.readline().decode().strip()
-    if not number:
-        server.kill()
-        fail("Xvfb did not start")
-    return server, ":" + number
 
 
 def pictures(workdir):
@@ -96,74 +68,26 @@ def main():
         return SKIP
 
     workdir = tempfile.mkdtemp(prefix="serrivue-capture-")
-    server, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    program = subprocess.Popen([binary], cwd=workdir, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               text=True)
-
-    def xdotool(*args):
-        result = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=60)
-        return result.stdout
-
-    def running():
-        if program.poll() is not None:
-            fail("serrivue ended early with status %d: %s" % (program.returncode, program.stderr.read()))
-        return True
-
-    def main_window(visible=True):
-        found = xdotool("search", *(["--onlyvisible"] if visible else []), "--name", "^%s$" % re.escape(TITLE))
-        return found.split()[0] if running() and found.split() else None
-
-    def geometry(window):
-        values = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).split())
-        return {key: int(value) for key, value in values.items() if key in ("X", "Y", "WIDTH", "HEIGHT")}
-
-    def point_at(window):
-        shape = geometry(window)
-        xdotool("mousemove", "--sync", str(shape["X"] + shape["WIDTH"] // 2), str(shape["Y"] + shape["HEIGHT"] // 2))
-
-    def window_under_pointer():
-        for field in xdotool("getmouselocation").split():
-            if field.startswith("window:"):
-                return field.split(":", 1)[1]
-        return None
-
-    def press(window, *keys):
-        # Without a window manager the keyboard follows the pointer.
-        point_at(window)
-        for key in keys:
-            xdotool("key", "--delay", "50", key)
-
+    display = Display()
+    program = Program(binary, display, workdir)
     try:
-        # The usage box's title cannot be searched for; it is the window that
-        # appears under the pointer over the (still hidden) main window.
-        hidden = wait_until(lambda: main_window(visible=False), 60, "the main window to be created")
-        xdotool("mousemove", "--sync", "1023", "767")
-        root = window_under_pointer()
-        point_at(hidden)
-        wait_until(lambda: running() and window_under_pointer() not in (root, hidden), 60, "the usage box")
-        xdotool("key", "Return")
-        window = wait_until(main_window, 120, "the main window")
-        shape = geometry(window)
+        window = program.answer_usage_box()
+        shape = program.geometry(window)
         width, height = shape["WIDTH"], shape["HEIGHT"]
 
-        press(window, "s")
-        screenshot = wait_until(lambda: pictures(workdir), 60, "the screenshot")
+        program.press(window, "s")
+        screenshot = wait_until(lambda: program.running() and pictures(workdir), 60, "the screenshot")
         if len(screenshot) != 1 or screenshot[0][1] != SEQUENCE_LENGTH:
             fail("expected one screenshot numbered %d, got %r" % (SEQUENCE_LENGTH, screenshot))
 
-        press(window, "a", "s")
-        wait_until(lambda: len(pictures(workdir)) >= 1 + SEQUENCE_LENGTH, 120, "the sequence")
+        program.press(window, "a", "s")
+        wait_until(lambda: program.running() and len(pictures(workdir)) >= 1 + SEQUENCE_LENGTH, 120,
+                   "the sequence")
         time.sleep(1.0)  # a sequence that wrongly went on would show more files now
-        press(window, "Escape")
-        try:
-            status = program.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            fail("serrivue did not end after ESC")
+        program.press(window, "Escape")
+        status, err = program.wait()
         if status != 0:
-            fail("ended with status %d: %s" % (status, program.stderr.read()))
+            fail("ended with status %d: %s" % (status, err))
 
         found = pictures(workdir)
         sequence = [picture for picture in found if picture != screenshot[0]]
@@ -176,14 +100,8 @@ def main():
         print("checked %d pictures of %d x %d" % (len(found), width, height))
         return 0
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.communicate()
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
+        program.kill()
+        display.close()
         shutil.rmtree(workdir, ignore_errors=True)
 
 
