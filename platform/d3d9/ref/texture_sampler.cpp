@@ -122,8 +122,11 @@ Color SampleTexture(const SamplerSetup& s, float unwrappedU, float unwrappedV, c
     const float height = static_cast<float>(image.levels[0].height);
     // The footprint of one pixel in level-0 texels.
     const float fux = d.dudx * width, fvx = d.dvdx * height, fuy = d.dudy * width, fvy = d.dvdy * height;
+    const float longer2 = std::max(fux * fux + fvx * fvx, fuy * fuy + fvy * fvy);
+    // A footprint of at most one texel with no positive bias magnifies whatever log2 gives, so skip it.
+    if (longer2 <= 1.0f && s.lodBias <= 0.0f) return FromBytes(SampleLevel(image, s.baseLevel, s.magFilter, u, v));
     // log2 of the longer derivative's length.
-    const float lod = 0.5f * std::log2(std::max(fux * fux + fvx * fvx, fuy * fuy + fvy * fvy)) + s.lodBias;
+    const float lod = 0.5f * std::log2(longer2) + s.lodBias;
     if (!(lod > 0.0f)) return FromBytes(SampleLevel(image, s.baseLevel, s.magFilter, u, v));
 
     if (s.minFilter != D3DTEXF_ANISOTROPIC || s.maxAnisotropy <= 1) {
