@@ -16,6 +16,7 @@
 
 #include "app/serrivue.h"
 #include "app/shell.h"
+#include "bench/frame_read_back.h"
 
 namespace {
 
@@ -63,16 +64,7 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError("no system-memory surface");
         return;
     }
-    for (auto _ : state) {
-        BuildGeometry(0.0);
-        RenderFrame();
-        IDirect3DSurface9* backBuffer = nullptr;
-        if (SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-            g_device->GetRenderTargetData(backBuffer, copy);
-            backBuffer->Release();
-        }
-        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    }
+    for (auto _ : state) DrawFrameAndReadBack(copy);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(state.range(0) == D3DDEVTYPE_HAL ? "HAL " : "REF ") +
                    SettingName(g_drawTube, g_filterMode, static_cast<int>(state.range(1)), g_fog != 0));

@@ -8,6 +8,7 @@
 
 #include "app/serrivue.h"
 #include "app/shell.h"
+#include "bench/frame_read_back.h"
 
 namespace {
 
@@ -75,16 +76,7 @@ void BM_FrameWithoutPresent(benchmark::State& state) {
         ReleaseAll();
         return;
     }
-    for (auto _ : state) {
-        BuildGeometry(0.0);
-        RenderFrame();
-        IDirect3DSurface9* backBuffer = nullptr;
-        if (SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-            g_device->GetRenderTargetData(backBuffer, copy);
-            backBuffer->Release();
-        }
-        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    }
+    for (auto _ : state) DrawFrameAndReadBack(copy);
     Report(state);
     copy->Release();
     ReleaseAll();
