@@ -47,21 +47,26 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
                 ((mask & D3DCOLORWRITEENABLE_ALPHA) && targetHasAlpha ? 0xFF000000u : 0);
 }
 
-Color ApplyFog(const PixelPipeline& p, const Color& c, float w) {
-    float f;
-    switch (p.fogMode) {
-        case D3DFOG_EXP: f = std::exp(-p.fogDensity * w); break;
-        case D3DFOG_EXP2: f = std::exp(-(p.fogDensity * w) * (p.fogDensity * w)); break;
-        case D3DFOG_LINEAR:
-            f = p.fogEnd != p.fogStart ? (p.fogEnd - w) / (p.fogEnd - p.fogStart) : 1.0f;
-            break;
-        default: return c;
+ColorLanes ApplyFog(const PixelPipeline& p, const ColorLanes& c, __m128 w) {
+    if (p.fogMode != D3DFOG_EXP && p.fogMode != D3DFOG_EXP2 && p.fogMode != D3DFOG_LINEAR) return c;
+    alignas(16) float depth[kLanes], factor[kLanes];
+    _mm_store_ps(depth, w);
+    for (int i = 0; i < kLanes; ++i) {
+        float f;
+        switch (p.fogMode) {
+            case D3DFOG_EXP: f = std::exp(-p.fogDensity * depth[i]); break;
+            case D3DFOG_EXP2: f = std::exp(-(p.fogDensity * depth[i]) * (p.fogDensity * depth[i])); break;
+            default: f = p.fogEnd != p.fogStart ? (p.fogEnd - depth[i]) / (p.fogEnd - p.fogStart) : 1.0f; break;
+        }
+        factor[i] = std::clamp(f, 0.0f, 1.0f);
     }
-    f = std::clamp(f, 0.0f, 1.0f);
+    const __m128 f = _mm_load_ps(factor), rest = _mm_sub_ps(_mm_set1_ps(1.0f), f);
+    const ColorLanes fog = Splat(p.fogColor);
+    auto mix = [&](__m128 colour, __m128 fogColour) {
+        return _mm_add_ps(_mm_mul_ps(f, colour), _mm_mul_ps(rest, fogColour));
+    };
     // Fog leaves alpha alone.
-    const __m128 factor = _mm_setr_ps(f, f, f, 1.0f);
-    const __m128 fog = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), factor), p.fogColor.v);
-    return {_mm_add_ps(_mm_mul_ps(factor, c.v), fog)};
+    return {mix(c.b, fog.b), mix(c.g, fog.g), mix(c.r, fog.r), c.a};
 }
 
 }  // namespace d3d9::ref

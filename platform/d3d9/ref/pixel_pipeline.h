@@ -8,6 +8,7 @@
 
 #include "d3d9/backend.h"
 #include "d3d9/ref/color.h"
+#include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/texture_sampler.h"
 
 namespace d3d9::ref {
@@ -56,8 +57,8 @@ inline bool Passes(std::uint32_t comparisonBits, std::uint32_t value, std::uint3
     return (comparisonBits >> (order + 1)) & 1;
 }
 
-// Mixes the fog colour in by the fog factor at eye-space depth w.
-Color ApplyFog(const PixelPipeline& p, const Color& c, float w);
+// Mixes the fog colour in by the fog factor at eye-space depth w, per lane.
+ColorLanes ApplyFog(const PixelPipeline& p, const ColorLanes& c, __m128 w);
 
 namespace detail {
 

@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 
+#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/vertex_processing.h"
+
 namespace d3d9::ref {
 
 namespace {
@@ -63,6 +66,80 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
     return x0 < x1;
 }
 
+// Writes (or blends) the pixel's colour into its covered samples.
+void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, std::uint32_t mask, std::uint32_t* dst) {
+    const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
+    const std::uint32_t keep = ~pipeline.writeMask;
+    if (!blend) {
+        for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+            const int s = std::countr_zero(m);
+            dst[s] = (src & pipeline.writeMask) | (dst[s] & keep);
+        }
+        return;
+    }
+    std::uint32_t lastDst = 0, lastOut = 0;
+    bool haveLast = false;
+    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        const std::uint32_t old = dst[s];
+        if (!haveLast || old != lastDst) {
+            // Samples of one pixel mostly hold the same colour, so each blend is reused.
+            lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | (old & keep);
+            lastDst = old;
+            haveLast = true;
+        }
+        dst[s] = lastOut;
+    }
+}
+
+// Colour of four neighbouring pixels of row py, from gx on, at their centres,
+// perspective-correct, packed as A8R8G8B8 words.
+__m128i ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const TextureStages& stages, int gx, int py,
+                   unsigned active) {
+    alignas(16) float xs[kLanes];
+    for (int k = 0; k < kLanes; ++k) xs[k] = static_cast<float>(gx + k - tri.originX);
+    const __m128 fx = _mm_load_ps(xs), fy = _mm_set1_ps(static_cast<float>(py - tri.originY));
+    const __m128 rhw = _mm_max_ps(_mm_set1_ps(1e-20f),
+                                  _mm_add_ps(_mm_add_ps(_mm_set1_ps(tri.rhw.at), _mm_mul_ps(_mm_set1_ps(tri.rhw.dx), fx)),
+                                             _mm_mul_ps(_mm_set1_ps(tri.rhw.dy), fy)));
+    const __m128 w = _mm_div_ps(_mm_set1_ps(1.0f), rhw);
+    auto evaluate = [&](const Plane& p) {
+        return _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p.at), _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p.dx), fx),
+                                                                   _mm_mul_ps(_mm_set1_ps(p.dy), fy))),
+                          w);
+    };
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    auto saturate = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), one); };
+    StageInputs in;
+    in.diffuse = {saturate(evaluate(tri.attr[0])), saturate(evaluate(tri.attr[1])), saturate(evaluate(tri.attr[2])),
+                  saturate(evaluate(tri.attr[3]))};
+    TexCoordLanes coords[kMaxTexCoordSets];
+    for (unsigned sets = stages.TexCoordSetsRead(); sets != 0; sets &= sets - 1) {
+        const int set = std::countr_zero(sets);
+        const int first = kColorAttributes + 2 * set;
+        if (first + 1 >= tri.attributeCount) continue;
+        const Plane& pu = tri.attr[first];
+        const Plane& pv = tri.attr[first + 1];
+        // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
+        const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
+        auto derivative = [&](float slope, __m128 value, __m128 rhwSlope) {
+            return _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(slope), _mm_mul_ps(value, rhwSlope)), w);
+        };
+        TexCoordLanes& c = coords[set];
+        c.u = evaluate(pu);
+        c.v = evaluate(pv);
+        c.dudx = derivative(pu.dx, c.u, rdx);
+        c.dvdx = derivative(pv.dx, c.v, rdx);
+        c.dudy = derivative(pu.dy, c.u, rdy);
+        c.dvdy = derivative(pv.dy, c.v, rdy);
+    }
+    in.texCoords = coords;
+    in.active = active;
+    ColorLanes color = stages.Shade(in);
+    if (pipeline.fogMode != D3DFOG_NONE) color = ApplyFog(pipeline, color, w);
+    return PackLanes(color);
+}
+
 }  // namespace
 
 void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
@@ -75,7 +152,6 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     if (fullMask == 0) return;
     const double depthMax = target.DepthMax();
     const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern, depthMax);
-    const bool readsCoordinates = stages.TexCoordSetsRead() != 0;
     const bool depth16 = target.DepthFormat() == D3DFMT_D16;
 
     for (int py = area.y0; py < area.y1; ++py) {
@@ -86,117 +162,72 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
         std::int64_t edge[3];
         for (int e = 0; e < 3; ++e) edge[e] = tri.edges[e].a * cornerX + tri.edges[e].b * cornerY + tri.edges[e].c;
 
-        for (int px = x0; px < x1; ++px, edge[0] += tri.edges[0].a * kSubpixelOne,
-                 edge[1] += tri.edges[1].a * kSubpixelOne, edge[2] += tri.edges[2].a * kSubpixelOne) {
-            // Coverage: whole pixel in, whole pixel out, or sample by sample.
-            if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 || edge[2] + so.maxOffset[2] <= 0) {
-                continue;
-            }
-            std::uint32_t mask;
-            if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
-                mask = fullMask;
-            } else {
-                mask = 0;
-                for (UINT s = 0; s < samples; ++s) {
-                    if (edge[0] + so.offset[0][s] > 0 && edge[1] + so.offset[1][s] > 0 &&
-                        edge[2] + so.offset[2][s] > 0) {
-                        mask |= 1u << s;
-                    }
-                }
-                mask &= fullMask;
-                if (mask == 0) continue;
-            }
-
+        // Four pixels at a time: coverage and depth one by one, colour for the four together.
+        for (int gx = x0; gx < x1; gx += kLanes) {
+            std::uint32_t masks[kLanes] = {};
             // Depth per covered sample; written only once the pixel survives the alpha test.
-            std::uint32_t depthValue[kMaxSamples];
-            std::uint16_t* depth16At = nullptr;
-            std::uint32_t* depth32At = nullptr;
-            if (pipeline.depthTest) {
-                const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
-                                            tri.depthDy * (py - 0.5 - tri.originY)) *
-                                           depthMax;
-                if (depth16) {
-                    depth16At = target.Depth16At(px, py);
+            std::uint32_t depthValue[kLanes][kMaxSamples];
+            unsigned active = 0;
+            for (int k = 0; k < kLanes && gx + k < x1; ++k, edge[0] += tri.edges[0].a * kSubpixelOne,
+                     edge[1] += tri.edges[1].a * kSubpixelOne, edge[2] += tri.edges[2].a * kSubpixelOne) {
+                const int px = gx + k;
+                // Coverage: whole pixel in, whole pixel out, or sample by sample.
+                if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 ||
+                    edge[2] + so.maxOffset[2] <= 0) {
+                    continue;
+                }
+                std::uint32_t mask;
+                if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
+                    mask = fullMask;
                 } else {
-                    depth32At = target.Depth32At(px, py);
+                    mask = 0;
+                    for (UINT s = 0; s < samples; ++s) {
+                        if (edge[0] + so.offset[0][s] > 0 && edge[1] + so.offset[1][s] > 0 &&
+                            edge[2] + so.offset[2][s] > 0) {
+                            mask |= 1u << s;
+                        }
+                    }
+                    mask &= fullMask;
+                    if (mask == 0) continue;
                 }
-                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                    const int s = std::countr_zero(m);
-                    // Rounded to the nearest step, within the buffer's range.
-                    const double z = std::clamp(cornerDepth + so.depth[s], 0.0, depthMax);
-                    depthValue[s] = static_cast<std::uint32_t>(z + 0.5);
-                    const std::uint32_t old = depth16 ? depth16At[s] : depth32At[s];
-                    if (!Passes(pipeline.depthPasses, depthValue[s], old)) mask &= ~(1u << s);
+                if (pipeline.depthTest) {
+                    const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
+                                                tri.depthDy * (py - 0.5 - tri.originY)) *
+                                               depthMax;
+                    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                        const int s = std::countr_zero(m);
+                        // Rounded to the nearest step, within the buffer's range.
+                        const double z = std::clamp(cornerDepth + so.depth[s], 0.0, depthMax);
+                        depthValue[k][s] = static_cast<std::uint32_t>(z + 0.5);
+                        const std::uint32_t old = depth16 ? target.Depth16At(px, py)[s] : target.Depth32At(px, py)[s];
+                        if (!Passes(pipeline.depthPasses, depthValue[k][s], old)) mask &= ~(1u << s);
+                    }
+                    if (mask == 0) continue;
                 }
-                if (mask == 0) continue;
+                masks[k] = mask;
+                active |= 1u << k;
             }
+            if (active == 0) continue;
 
-            // Colour and coordinates at the pixel centre, perspective-correct.
-            const float fx = static_cast<float>(px - tri.originX), fy = static_cast<float>(py - tri.originY);
-            const float rhw = std::max(tri.rhw.at + tri.rhw.dx * fx + tri.rhw.dy * fy, 1e-20f);
-            const float w = 1.0f / rhw;
-            const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy), vw = _mm_set1_ps(w);
-            auto evaluate = [&](const PlaneGroup& p) {
-                return _mm_mul_ps(_mm_add_ps(p.at, _mm_add_ps(_mm_mul_ps(p.dx, vfx), _mm_mul_ps(p.dy, vfy))), vw);
-            };
-            // Group 0, the diffuse colour, is always there; the coordinate groups only when read.
-            StageInputs in;
-            in.diffuse = {_mm_min_ps(_mm_max_ps(evaluate(tri.attr[0]), _mm_setzero_ps()), _mm_set1_ps(1.0f))};
-            alignas(16) float texCoords[2 * kMaxTexCoordSets + 2];
-            TexCoordDerivatives derivatives[kMaxTexCoordSets];
-            if (readsCoordinates) {
-                // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
-                const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
-                for (int g = 1; g < tri.attributeGroups; ++g) {
-                    const PlaneGroup& p = tri.attr[g];
-                    const __m128 value = evaluate(p);
-                    alignas(16) float ddx[4], ddy[4];
-                    _mm_store_ps(texCoords + 4 * (g - 1), value);
-                    _mm_store_ps(ddx, _mm_mul_ps(_mm_sub_ps(p.dx, _mm_mul_ps(value, rdx)), vw));
-                    _mm_store_ps(ddy, _mm_mul_ps(_mm_sub_ps(p.dy, _mm_mul_ps(value, rdy)), vw));
-                    derivatives[2 * (g - 1)] = {ddx[0], ddx[1], ddy[0], ddy[1]};
-                    derivatives[2 * (g - 1) + 1] = {ddx[2], ddx[3], ddy[2], ddy[3]};
-                }
-            }
-            in.texCoords = texCoords;
-            in.texDerivatives = derivatives;
-            Color color = stages.Shade(in);
-            if (pipeline.fogMode != D3DFOG_NONE) color = ApplyFog(pipeline, color, w);
-            const std::uint32_t src = PackColor(color);
-            if (pipeline.alphaTest && !Passes(pipeline.alphaPasses, src >> 24, pipeline.alphaRef)) continue;
-
-            if (pipeline.depthWrite) {
-                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                    const int s = std::countr_zero(m);
-                    if (depth16) {
-                        depth16At[s] = static_cast<std::uint16_t>(depthValue[s]);
-                    } else {
-                        depth32At[s] = depthValue[s];
+            alignas(16) std::uint32_t colors[kLanes];
+            _mm_store_si128(reinterpret_cast<__m128i*>(colors), ShadeLanes(tri, pipeline, stages, gx, py, active));
+            for (unsigned lanes = active; lanes != 0; lanes &= lanes - 1) {
+                const int k = std::countr_zero(lanes);
+                const int px = gx + k;
+                const std::uint32_t mask = masks[k];
+                const std::uint32_t src = colors[k];
+                if (pipeline.alphaTest && !Passes(pipeline.alphaPasses, src >> 24, pipeline.alphaRef)) continue;
+                if (pipeline.depthWrite) {
+                    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+                        const int s = std::countr_zero(m);
+                        if (depth16) {
+                            target.Depth16At(px, py)[s] = static_cast<std::uint16_t>(depthValue[k][s]);
+                        } else {
+                            target.Depth32At(px, py)[s] = depthValue[k][s];
+                        }
                     }
                 }
-            }
-            const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
-            std::uint32_t* dst = target.ColorAt(px, py);
-            const std::uint32_t keep = ~pipeline.writeMask;
-            if (!blend) {
-                for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                    const int s = std::countr_zero(m);
-                    dst[s] = (src & pipeline.writeMask) | (dst[s] & keep);
-                }
-                continue;
-            }
-            std::uint32_t lastDst = 0, lastOut = 0;
-            bool haveLast = false;
-            for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                const int s = std::countr_zero(m);
-                const std::uint32_t old = dst[s];
-                if (!haveLast || old != lastDst) {
-                    // Samples of one pixel mostly hold the same colour, so each blend is reused.
-                    lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | (old & keep);
-                    lastDst = old;
-                    haveLast = true;
-                }
-                dst[s] = lastOut;
+                WriteColor(pipeline, src, mask, target.ColorAt(px, py));
             }
         }
     }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "d3d9/backend.h"
-#include "d3d9/ref/color.h"
+#include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/texture_cache.h"
 
 namespace d3d9::ref {
@@ -23,11 +23,9 @@ struct SamplerSetup {
 
 SamplerSetup MakeSamplerSetup(const DWORD* samplerStates, const TexelImage* image, DWORD deviceMaxAnisotropy);
 
-// Derivatives of the texture coordinates with respect to screen x and y.
-struct TexCoordDerivatives {
-    float dudx, dvdx, dudy, dvdy;
-};
-
-Color SampleTexture(const SamplerSetup& sampler, float u, float v, const TexCoordDerivatives& d);
+// The texture's colour at four pixels, channels in [0, 1]. Lanes whose bit
+// in `active` is clear are not looked at closely: they read some texel of the
+// texture.
+ColorLanes SampleTexture(const SamplerSetup& sampler, const TexCoordLanes& coords, unsigned active);
 
 }  // namespace d3d9::ref

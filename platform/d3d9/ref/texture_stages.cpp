@@ -28,30 +28,36 @@ bool PassesCurrent(DWORD op, DWORD arg1, DWORD arg2) {
 }
 
 struct ArgumentSources {
-    const Color& diffuse;
-    const Color& current;
-    const Color& texture;
-    const Color& factor;
+    const ColorLanes& diffuse;
+    const ColorLanes& current;
+    const ColorLanes& texture;
+    const ColorLanes& factor;
 };
 
-[[gnu::always_inline]] inline Color Argument(DWORD arg, const ArgumentSources& src) {
-    Color c;
+[[gnu::always_inline]] inline ColorLanes Argument(DWORD arg, const ArgumentSources& src) {
+    ColorLanes c;
     switch (arg & D3DTA_SELECTMASK) {
         case D3DTA_DIFFUSE: c = src.diffuse; break;
         case D3DTA_TEXTURE: c = src.texture; break;
         case D3DTA_TFACTOR: c = src.factor; break;
         default: c = src.current; break;
     }
-    if (arg & D3DTA_ALPHAREPLICATE) c.v = _mm_shuffle_ps(c.v, c.v, 0xFF);
-    if (arg & D3DTA_COMPLEMENT) c.v = _mm_sub_ps(_mm_set1_ps(1.0f), c.v);
+    if (arg & D3DTA_ALPHAREPLICATE) c = {c.a, c.a, c.a, c.a};
+    if (arg & D3DTA_COMPLEMENT) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        c = {_mm_sub_ps(one, c.b), _mm_sub_ps(one, c.g), _mm_sub_ps(one, c.r), _mm_sub_ps(one, c.a)};
+    }
     return c;
 }
 
-[[gnu::always_inline]] inline __m128 Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
+[[gnu::always_inline]] inline ColorLanes Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
     switch (op.op) {
-        case D3DTOP_SELECTARG1: return Argument(op.arg1, src).v;
-        case D3DTOP_SELECTARG2: return Argument(op.arg2, src).v;
-        default: return _mm_mul_ps(Argument(op.arg1, src).v, Argument(op.arg2, src).v);  // D3DTOP_MODULATE
+        case D3DTOP_SELECTARG1: return Argument(op.arg1, src);
+        case D3DTOP_SELECTARG2: return Argument(op.arg2, src);
+        default: {  // D3DTOP_MODULATE
+            const ColorLanes a = Argument(op.arg1, src), b = Argument(op.arg2, src);
+            return {_mm_mul_ps(a.b, b.b), _mm_mul_ps(a.g, b.g), _mm_mul_ps(a.r, b.r), _mm_mul_ps(a.a, b.a)};
+        }
     }
 }
 
@@ -59,7 +65,7 @@ struct ArgumentSources {
 
 TextureStages::TextureStages(const PipelineState& state, TextureCache& textures, DWORD maxAnisotropy,
                              int texCoordSets)
-    : textureFactor_(UnpackColor(state.renderStates[D3DRS_TEXTUREFACTOR])) {
+    : textureFactor_(Splat(UnpackColor(state.renderStates[D3DRS_TEXTUREFACTOR]))) {
     for (DWORD s = 0; s < D3D_TEXTURESTAGE_COUNT; ++s) {
         const DWORD* ts = state.stageStates[s];
         if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -93,29 +99,31 @@ TextureStages::TextureStages(const PipelineState& state, TextureCache& textures,
     }
 }
 
-Color TextureStages::Shade(const StageInputs& in) const {
-    // Lanes blue, green, red take the colour operation; the alpha lane the alpha operation.
-    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    Color current = in.diffuse;
+ColorLanes TextureStages::Shade(const StageInputs& in) const {
+    ColorLanes current = in.diffuse;
     for (const Stage& stage : stages_) {
-        Color texture = MakeColor(0, 0, 0, 1);
+        ColorLanes texture = SplatColor(0, 0, 0, 1);
         if (stage.samples) {
             if (stage.texCoordSet >= 0) {
-                const float* uv = in.texCoords + 2 * stage.texCoordSet;
-                texture = SampleTexture(stage.sampler, uv[0], uv[1], in.texDerivatives[stage.texCoordSet]);
+                texture = SampleTexture(stage.sampler, in.texCoords[stage.texCoordSet], in.active);
             } else {
-                texture = SampleTexture(stage.sampler, 0, 0, TexCoordDerivatives{0, 0, 0, 0});
+                const __m128 zero = _mm_setzero_ps();
+                texture = SampleTexture(stage.sampler, TexCoordLanes{zero, zero, zero, zero, zero, zero}, in.active);
             }
         }
         if (stage.takesTexture) {
             current = texture;
             continue;
         }
+        // Blue, green and red take the colour operation; alpha the alpha operation.
         const ArgumentSources src{in.diffuse, current, texture, textureFactor_};
-        __m128 colour = current.v, alpha = current.v;
-        if (!stage.colorPasses) colour = Operate(stage.color, src);
-        if (!stage.alphaPasses) alpha = Operate(stage.alpha, src);
-        current.v = _mm_or_ps(_mm_andnot_ps(alphaLane, colour), _mm_and_ps(alphaLane, alpha));
+        ColorLanes next = current;
+        if (!stage.colorPasses) {
+            const ColorLanes colour = Operate(stage.color, src);
+            next.b = colour.b, next.g = colour.g, next.r = colour.r;
+        }
+        if (!stage.alphaPasses) next.a = Operate(stage.alpha, src).a;
+        current = next;
     }
     return current;
 }

@@ -14,11 +14,11 @@
 
 namespace d3d9::ref {
 
-// What the stages see of one pixel.
+// What the stages see of four pixels.
 struct StageInputs {
-    Color diffuse;
-    const float* texCoords;                     // u, v per coordinate set
-    const TexCoordDerivatives* texDerivatives;  // per coordinate set
+    ColorLanes diffuse;
+    const TexCoordLanes* texCoords;  // per coordinate set
+    unsigned active;                 // the lanes that are drawn
 };
 
 class TextureStages {
@@ -28,7 +28,7 @@ public:
 
     // Bit i set when some stage reads coordinate set i.
     unsigned TexCoordSetsRead() const { return setsRead_; }
-    Color Shade(const StageInputs& in) const;
+    ColorLanes Shade(const StageInputs& in) const;
 
     struct Operation {
         DWORD op;
@@ -49,7 +49,7 @@ private:
     };
 
     std::vector<Stage> stages_;
-    Color textureFactor_;
+    ColorLanes textureFactor_;
     unsigned setsRead_ = 0;
 };
 

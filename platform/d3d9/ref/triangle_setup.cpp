@@ -82,20 +82,13 @@ bool SetupTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenV
     double dx, dy;
     gradient(v0.rhw, v1.rhw, v2.rhw, dx, dy);
     out.rhw = {v0.rhw, static_cast<float>(dx), static_cast<float>(dy)};
-    out.attributeGroups = (attributeCount + 3) / 4;
-    alignas(16) float at[4 * kMaxAttributeGroups] = {}, adx[4 * kMaxAttributeGroups] = {},
-                      ady[4 * kMaxAttributeGroups] = {};
+    out.attributeCount = attributeCount;
     for (int i = 0; i < attributeCount; ++i) {
         const double f0 = static_cast<double>(v[0]->attr[i]) * v[0]->rhw;
         const double f1 = static_cast<double>(v[1]->attr[i]) * v[1]->rhw;
         const double f2 = static_cast<double>(v[2]->attr[i]) * v[2]->rhw;
         gradient(f0, f1, f2, dx, dy);
-        at[i] = static_cast<float>(f0);
-        adx[i] = static_cast<float>(dx);
-        ady[i] = static_cast<float>(dy);
-    }
-    for (int g = 0; g < out.attributeGroups; ++g) {
-        out.attr[g] = {_mm_load_ps(at + 4 * g), _mm_load_ps(adx + 4 * g), _mm_load_ps(ady + 4 * g)};
+        out.attr[i] = {static_cast<float>(f0), static_cast<float>(dx), static_cast<float>(dy)};
     }
     return true;
 }

@@ -3,8 +3,6 @@
 // and the planes of depth, 1/w and the perspective-divided attributes.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "d3d9/ref/render_target.h"
@@ -27,21 +25,15 @@ struct Plane {
     float at, dx, dy;
 };
 
-// Four planes side by side, evaluated together.
-struct PlaneGroup {
-    __m128 at, dx, dy;
-};
-constexpr int kMaxAttributeGroups = (kMaxAttributes + 3) / 4;
-
 struct Triangle {
     EdgeFunction edges[3];
     PixelRect bounds;  // the pixels that may have a covered sample
     double originX, originY;
     double depthAt, depthDx, depthDy;  // depth is linear on screen
     Plane rhw;
-    int attributeGroups;
-    // Attribute * rhw, four to a group: the diffuse colour, then two coordinate sets per group.
-    PlaneGroup attr[kMaxAttributeGroups];
+    int attributeCount;
+    // Attribute * rhw: the diffuse colour, then u and v of each coordinate set.
+    Plane attr[kMaxAttributes];
 };
 
 // Cull modes name the winding that is dropped, on screen (y down).
