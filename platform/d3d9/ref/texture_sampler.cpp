@@ -36,68 +36,81 @@ inline __m128i WrapIndex(__m128i i, __m128i size) {
 // One mip level per lane.
 struct LevelLanes {
     __m128 width, height;
-    __m128i widthInt, heightInt;
+    __m128i widthInt, heightInt, pitch;
     const std::uint32_t* texels[kLanes];
-    int pitch[kLanes];
 };
 
-LevelLanes GatherLevels(const TexelImage& image, const int (&level)[kLanes]) {
+[[gnu::always_inline]] inline LevelLanes GatherLevels(const TexelImage& image, __m128i levels) {
     LevelLanes l;
-    alignas(16) int width[kLanes], height[kLanes];
-    for (int i = 0; i < kLanes; ++i) {
-        const TexelLevel& t = image.levels[level[i]];
-        width[i] = t.width;
-        height[i] = t.height;
-        l.texels[i] = t.texels;
-        l.pitch[i] = t.pitch;
+    alignas(16) int level[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(level), levels);
+    const bool shared = _mm_movemask_epi8(_mm_cmpeq_epi32(levels, _mm_set1_epi32(level[0]))) == 0xFFFF;
+    if (shared) {
+        // Neighbouring pixels mostly read the same level.
+        const TexelLevel& t = image.levels[level[0]];
+        l.widthInt = _mm_set1_epi32(t.width);
+        l.heightInt = _mm_set1_epi32(t.height);
+        l.pitch = _mm_set1_epi32(t.pitch);
+        for (int i = 0; i < kLanes; ++i) l.texels[i] = t.texels;
+    } else {
+        const TexelLevel& t0 = image.levels[level[0]];
+        const TexelLevel& t1 = image.levels[level[1]];
+        const TexelLevel& t2 = image.levels[level[2]];
+        const TexelLevel& t3 = image.levels[level[3]];
+        l.widthInt = _mm_setr_epi32(t0.width, t1.width, t2.width, t3.width);
+        l.heightInt = _mm_setr_epi32(t0.height, t1.height, t2.height, t3.height);
+        l.pitch = _mm_setr_epi32(t0.pitch, t1.pitch, t2.pitch, t3.pitch);
+        l.texels[0] = t0.texels, l.texels[1] = t1.texels, l.texels[2] = t2.texels, l.texels[3] = t3.texels;
     }
-    l.widthInt = _mm_load_si128(reinterpret_cast<const __m128i*>(width));
-    l.heightInt = _mm_load_si128(reinterpret_cast<const __m128i*>(height));
     l.width = _mm_cvtepi32_ps(l.widthInt);
     l.height = _mm_cvtepi32_ps(l.heightInt);
     return l;
 }
 
-// The texel at (column, row) of each lane's level, as four words.
-inline __m128i Fetch(const LevelLanes& l, const int (&column)[kLanes], const int (&row)[kLanes]) {
-    alignas(16) std::uint32_t words[kLanes];
-    for (int i = 0; i < kLanes; ++i) words[i] = l.texels[i][static_cast<std::ptrdiff_t>(row[i]) * l.pitch[i] + column[i]];
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(words));
+// The low 32 bits of a * b per lane (SSE2 multiplies only two lanes at once).
+inline __m128i MultiplyLow(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
 }
 
-inline void Store(int (&out)[kLanes], __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(out), v); }
+// The texels at the given word offsets into each lane's level, as four words.
+[[gnu::always_inline]] inline __m128i Fetch(const LevelLanes& l, __m128i offsets) {
+    alignas(16) int o[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+    return _mm_setr_epi32(static_cast<int>(l.texels[0][o[0]]), static_cast<int>(l.texels[1][o[1]]),
+                          static_cast<int>(l.texels[2][o[2]]), static_cast<int>(l.texels[3][o[3]]));
+}
 
 // Point and linear samples of one level per lane, as floats 0 .. 255.
 // u and v are already wrapped into [0, 1).
-ColorLanes SamplePoint(const LevelLanes& l, __m128 u, __m128 v) {
+[[gnu::always_inline]] inline ColorLanes SamplePoint(const LevelLanes& l, __m128 u, __m128 v) {
     auto index = [](__m128 t, __m128 size, __m128i sizeInt) {
         const __m128i i = _mm_cvttps_epi32(_mm_mul_ps(t, size));
         const __m128i last = _mm_sub_epi32(sizeInt, _mm_set1_epi32(1));
         const __m128i over = _mm_cmpgt_epi32(i, last);
         return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, i));
     };
-    alignas(16) int i[kLanes], j[kLanes];
-    Store(i, index(u, l.width, l.widthInt));
-    Store(j, index(v, l.height, l.heightInt));
-    return UnpackWords(Fetch(l, i, j));
+    const __m128i i = index(u, l.width, l.widthInt), j = index(v, l.height, l.heightInt);
+    return UnpackWords(Fetch(l, _mm_add_epi32(MultiplyLow(j, l.pitch), i)));
 }
 
-ColorLanes SampleLinear(const LevelLanes& l, __m128 u, __m128 v) {
+[[gnu::always_inline]] inline ColorLanes SampleLinear(const LevelLanes& l, __m128 u, __m128 v) {
     const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
     const __m128 x = _mm_sub_ps(_mm_mul_ps(u, l.width), half);
     const __m128 y = _mm_sub_ps(_mm_mul_ps(v, l.height), half);
     __m128 x0f, y0f;
     const __m128i x0 = FloorLanes(x, x0f), y0 = FloorLanes(y, y0f);
     const __m128 fx = _mm_sub_ps(x, x0f), fy = _mm_sub_ps(y, y0f);
-    const __m128i i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
     const __m128i step = _mm_set1_epi32(1);
-    alignas(16) int i0s[kLanes], i1s[kLanes], j0s[kLanes], j1s[kLanes];
-    Store(i0s, i0);
-    Store(i1s, WrapIndex(_mm_add_epi32(i0, step), l.widthInt));
-    Store(j0s, j0);
-    Store(j1s, WrapIndex(_mm_add_epi32(j0, step), l.heightInt));
-    const ColorLanes t00 = UnpackWords(Fetch(l, i0s, j0s)), t01 = UnpackWords(Fetch(l, i1s, j0s));
-    const ColorLanes t10 = UnpackWords(Fetch(l, i0s, j1s)), t11 = UnpackWords(Fetch(l, i1s, j1s));
+    const __m128i i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
+    const __m128i i1 = WrapIndex(_mm_add_epi32(i0, step), l.widthInt);
+    const __m128i j1 = WrapIndex(_mm_add_epi32(j0, step), l.heightInt);
+    const __m128i row0 = MultiplyLow(j0, l.pitch), row1 = MultiplyLow(j1, l.pitch);
+    const ColorLanes t00 = UnpackWords(Fetch(l, _mm_add_epi32(row0, i0)));
+    const ColorLanes t01 = UnpackWords(Fetch(l, _mm_add_epi32(row0, i1)));
+    const ColorLanes t10 = UnpackWords(Fetch(l, _mm_add_epi32(row1, i0)));
+    const ColorLanes t11 = UnpackWords(Fetch(l, _mm_add_epi32(row1, i1)));
     const __m128 gx = _mm_sub_ps(one, fx), gy = _mm_sub_ps(one, fy);
     auto bilinear = [&](__m128 c00, __m128 c01, __m128 c10, __m128 c11) {
         const __m128 top = _mm_add_ps(_mm_mul_ps(c00, gx), _mm_mul_ps(c01, fx));
@@ -108,7 +121,7 @@ ColorLanes SampleLinear(const LevelLanes& l, __m128 u, __m128 v) {
             bilinear(t00.r, t01.r, t10.r, t11.r), bilinear(t00.a, t01.a, t10.a, t11.a)};
 }
 
-ColorLanes SampleLevel(const LevelLanes& l, DWORD filter, __m128 u, __m128 v) {
+[[gnu::always_inline]] inline ColorLanes SampleLevel(const LevelLanes& l, DWORD filter, __m128 u, __m128 v) {
     return filter == D3DTEXF_POINT ? SamplePoint(l, u, v) : SampleLinear(l, u, v);
 }
 
@@ -206,6 +219,48 @@ LaneFootprint AnisotropicFootprint(const SamplerSetup& s, float lod, float fux, 
     return f;
 }
 
+// The levels of every lane and the second level's weight.
+struct MipLanes {
+    __m128i level0;
+    __m128i level1;  // equal to level0 in lanes where one level suffices
+    __m128 weight1;
+    bool twoLevels;  // some lane reads two levels
+};
+
+// ChooseLevels for four lanes at once; lanes outside `minified` read the base level.
+[[gnu::always_inline]] inline MipLanes ChooseLevels(const SamplerSetup& s, __m128 lod, __m128 minified) {
+    const int last = s.image->levelCount - 1;
+    const __m128i base = _mm_set1_epi32(s.baseLevel);
+    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {base, base, _mm_setzero_ps(), false};
+    const __m128i lastLevel = _mm_set1_epi32(last);
+    const __m128i minifiedInt = _mm_castps_si128(minified);
+    auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    lod = _mm_min_ps(_mm_max_ps(lod, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(last)));
+    __m128 unused;
+    if (s.mipFilter == D3DTEXF_POINT) {
+        __m128i level = FloorLanes(_mm_add_ps(lod, _mm_set1_ps(0.5f)), unused);
+        level = select(_mm_cmplt_epi32(level, base), base, level);
+        level = select(_mm_cmpgt_epi32(level, lastLevel), lastLevel, level);
+        level = select(minifiedInt, level, base);
+        return {level, level, _mm_setzero_ps(), false};
+    }
+    __m128 level0Float;
+    const __m128i level0 = FloorLanes(lod, level0Float);
+    const __m128 t = _mm_sub_ps(lod, level0Float);
+    const __m128i belowBase = _mm_cmplt_epi32(level0, base);
+    const __m128i single = _mm_or_si128(_mm_castps_si128(_mm_cmpeq_ps(t, _mm_setzero_ps())),
+                                        _mm_cmpgt_epi32(level0, _mm_sub_epi32(lastLevel, _mm_set1_epi32(1))));
+    const __m128i one = _mm_andnot_si128(_mm_or_si128(belowBase, single), minifiedInt);  // lanes of two levels
+    MipLanes m;
+    m.level0 = select(_mm_andnot_si128(belowBase, minifiedInt), level0, base);
+    m.level1 = _mm_sub_epi32(m.level0, one);  // all-ones lanes add one
+    m.weight1 = _mm_and_ps(_mm_castsi128_ps(one), t);
+    m.twoLevels = _mm_movemask_epi8(one) != 0;
+    return m;
+}
+
 // One probe for every lane: from its levels, with the lanes' filters, at (u, v).
 ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, __m128 weight1, DWORD filter,
                           __m128 u, __m128 v) {
@@ -213,6 +268,62 @@ ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, __
     if (level1 == nullptr) return c0;
     // A lane of one level has its second level equal to the first and weight 0: c0 + 0 is c0.
     return Lerp(c0, SampleLevel(*level1, filter, u, v), weight1);
+}
+
+// Lanes of which some read anisotropically, or filter differently from the others.
+ColorLanes SampleFootprints(const SamplerSetup& s, __m128 u, __m128 v, const LaneFootprint (&lane)[kLanes]) {
+    const TexelImage& image = *s.image;
+    alignas(16) int level0[kLanes], level1[kLanes], probes[kLanes];
+    alignas(16) float weight1[kLanes], first[kLanes], stepU[kLanes], stepV[kLanes], scale[kLanes];
+    bool twoLevels = false, mixedFilters = false;
+    int mostProbes = 1;
+    for (int i = 0; i < kLanes; ++i) {
+        const LaneFootprint& f = lane[i];
+        level0[i] = f.mip.level0;
+        level1[i] = f.mip.level1;
+        weight1[i] = f.mip.weight1;
+        twoLevels |= f.mip.level1 != f.mip.level0;
+        mixedFilters |= f.filter != lane[0].filter;
+        first[i] = f.first;
+        stepU[i] = f.stepU;
+        stepV[i] = f.stepV;
+        scale[i] = f.scale;
+        probes[i] = f.probes;
+        mostProbes = std::max(mostProbes, f.probes);
+    }
+    const LevelLanes levels0 = GatherLevels(image, _mm_load_si128(reinterpret_cast<const __m128i*>(level0)));
+    LevelLanes levels1;
+    if (twoLevels) levels1 = GatherLevels(image, _mm_load_si128(reinterpret_cast<const __m128i*>(level1)));
+    const LevelLanes* second = twoLevels ? &levels1 : nullptr;
+    const __m128 weight = _mm_load_ps(weight1);
+    // Lanes that filter by point, when the lanes do not agree.
+    __m128 pointLanes = _mm_setzero_ps();
+    if (mixedFilters) {
+        unsigned bits = 0;
+        for (int i = 0; i < kLanes; ++i) bits |= (lane[i].filter == D3DTEXF_POINT ? 1u : 0u) << i;
+        pointLanes = LaneMask(bits);
+    }
+    auto probe = [&](__m128 pu, __m128 pv) {
+        if (!mixedFilters) return SampleMinified(levels0, second, weight, lane[0].filter, pu, pv);
+        return Select(pointLanes, SampleMinified(levels0, second, weight, D3DTEXF_POINT, pu, pv),
+                      SampleMinified(levels0, second, weight, D3DTEXF_LINEAR, pu, pv));
+    };
+
+    if (mostProbes == 1) return Scale(probe(u, v), _mm_load_ps(scale));
+    const __m128 firstOffset = _mm_load_ps(first), du = _mm_load_ps(stepU), dv = _mm_load_ps(stepV);
+    const __m128i probeCount = _mm_load_si128(reinterpret_cast<const __m128i*>(probes));
+    ColorLanes sum = SplatColor(0, 0, 0, 0);
+    for (int i = 0; i < mostProbes; ++i) {
+        const __m128 offset = _mm_add_ps(firstOffset, _mm_set1_ps(static_cast<float>(i)));
+        const __m128 pu = Wrap(_mm_add_ps(u, _mm_mul_ps(offset, du)));
+        const __m128 pv = Wrap(_mm_add_ps(v, _mm_mul_ps(offset, dv)));
+        const ColorLanes c = probe(pu, pv);
+        // Lanes with fewer probes add nothing more.
+        const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(probeCount, _mm_set1_epi32(i)));
+        sum = Add(sum, {_mm_and_ps(c.b, counts), _mm_and_ps(c.g, counts), _mm_and_ps(c.r, counts),
+                        _mm_and_ps(c.a, counts)});
+    }
+    return Scale(sum, _mm_load_ps(scale));
 }
 
 }  // namespace
@@ -246,79 +357,47 @@ ColorLanes SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned
     const __m128 fuy = _mm_mul_ps(t.dudy, w), fvy = _mm_mul_ps(t.dvdy, h);
     const __m128 longer2 = _mm_max_ps(_mm_add_ps(_mm_mul_ps(fuy, fuy), _mm_mul_ps(fvy, fvy)),
                                       _mm_add_ps(_mm_mul_ps(fux, fux), _mm_mul_ps(fvx, fvx)));
-    // A footprint of at most one texel with no positive bias magnifies whatever log2 gives.
+    // A footprint of at most one texel with no positive bias magnifies whatever log2 gives, so skip it.
     const unsigned small = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(longer2, _mm_set1_ps(1.0f))));
     const unsigned minifiable = s.lodBias <= 0.0f ? active & ~small : active;
+    if (minifiable == 0) {
+        const MipLanes base = ChooseLevels(s, _mm_setzero_ps(), _mm_setzero_ps());
+        return Scale(SampleLevel(GatherLevels(image, base.level0), s.magFilter, u, v), _mm_set1_ps(1.0f / 255.0f));
+    }
+    // log2 of the longer derivative's length, lane by lane.
+    alignas(16) float log2Longer[kLanes] = {};
+    alignas(16) float l2[kLanes];
+    _mm_store_ps(l2, longer2);
+    for (int i = 0; i < kLanes; ++i) {
+        if (minifiable & (1u << i)) log2Longer[i] = std::log2(l2[i]);
+    }
+    const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_load_ps(log2Longer)), _mm_set1_ps(s.lodBias));
+    const unsigned minified = minifiable & static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(lod, _mm_setzero_ps())));
+    const bool anisotropic = s.minFilter == D3DTEXF_ANISOTROPIC && s.maxAnisotropy > 1;
+    const DWORD minFilter = s.minFilter == D3DTEXF_POINT ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+    const bool oneFilter = minified == 0 || (minified == active && !anisotropic) || minFilter == s.magFilter;
+
+    if ((!anisotropic || minified == 0) && oneFilter) {
+        const DWORD filter = minified != 0 ? minFilter : s.magFilter;
+        const MipLanes mip = ChooseLevels(s, lod, LaneMask(minified));
+        const ColorLanes c0 = SampleLevel(GatherLevels(image, mip.level0), filter, u, v);
+        if (!mip.twoLevels) return Scale(c0, _mm_set1_ps(1.0f / 255.0f));
+        // Lanes of one level have weight 0 and their second level equal to the first: c0 + 0 is c0.
+        const ColorLanes c1 = SampleLevel(GatherLevels(image, mip.level1), filter, u, v);
+        return Scale(Lerp(c0, c1, mip.weight1), _mm_set1_ps(1.0f / 255.0f));
+    }
 
     const LaneFootprint magnified = SingleSample({s.baseLevel, s.baseLevel, 0.0f}, s.magFilter);
     LaneFootprint lane[kLanes] = {magnified, magnified, magnified, magnified};
-    if (minifiable != 0) {
-        alignas(16) float l2[kLanes], ux[kLanes], vx[kLanes], uy[kLanes], vy[kLanes];
-        _mm_store_ps(l2, longer2);
-        _mm_store_ps(ux, fux), _mm_store_ps(vx, fvx), _mm_store_ps(uy, fuy), _mm_store_ps(vy, fvy);
-        const bool anisotropic = s.minFilter == D3DTEXF_ANISOTROPIC && s.maxAnisotropy > 1;
-        for (int i = 0; i < kLanes; ++i) {
-            if (!(minifiable & (1u << i))) continue;
-            // log2 of the longer derivative's length.
-            const float lod = 0.5f * std::log2(l2[i]) + s.lodBias;
-            if (!(lod > 0.0f)) continue;
-            lane[i] = anisotropic ? AnisotropicFootprint(s, lod, ux[i], vx[i], uy[i], vy[i], width, height)
-                                  : SingleSample(ChooseLevels(s, lod), s.minFilter);
-        }
-    }
-
-    int level0[kLanes], level1[kLanes];
-    alignas(16) float weight1[kLanes], first[kLanes], stepU[kLanes], stepV[kLanes], scale[kLanes];
-    alignas(16) int probes[kLanes];
-    bool twoLevels = false, mixedFilters = false;
-    int mostProbes = 1;
+    alignas(16) float lods[kLanes], ux[kLanes], vx[kLanes], uy[kLanes], vy[kLanes];
+    _mm_store_ps(lods, lod);
+    _mm_store_ps(ux, fux), _mm_store_ps(vx, fvx), _mm_store_ps(uy, fuy), _mm_store_ps(vy, fvy);
     for (int i = 0; i < kLanes; ++i) {
-        const LaneFootprint& f = lane[i];
-        level0[i] = f.mip.level0;
-        level1[i] = f.mip.level1;
-        weight1[i] = f.mip.weight1;
-        twoLevels |= f.mip.level1 != f.mip.level0;
-        mixedFilters |= f.filter != lane[0].filter;
-        first[i] = f.first;
-        stepU[i] = f.stepU;
-        stepV[i] = f.stepV;
-        scale[i] = f.scale;
-        probes[i] = f.probes;
-        mostProbes = std::max(mostProbes, f.probes);
+        if (!(minified & (1u << i))) continue;
+        lane[i] = anisotropic ? AnisotropicFootprint(s, lods[i], ux[i], vx[i], uy[i], vy[i], width, height)
+                              : SingleSample(ChooseLevels(s, lods[i]), s.minFilter);
     }
-    const LevelLanes levels0 = GatherLevels(image, level0);
-    LevelLanes levels1;
-    if (twoLevels) levels1 = GatherLevels(image, level1);
-    const LevelLanes* second = twoLevels ? &levels1 : nullptr;
-    const __m128 weight = _mm_load_ps(weight1);
-    // Lanes that filter by point, when the lanes do not agree.
-    __m128 pointLanes = _mm_setzero_ps();
-    if (mixedFilters) {
-        unsigned bits = 0;
-        for (int i = 0; i < kLanes; ++i) bits |= (lane[i].filter == D3DTEXF_POINT ? 1u : 0u) << i;
-        pointLanes = LaneMask(bits);
-    }
-    auto probe = [&](__m128 pu, __m128 pv) {
-        if (!mixedFilters) return SampleMinified(levels0, second, weight, lane[0].filter, pu, pv);
-        return Select(pointLanes, SampleMinified(levels0, second, weight, D3DTEXF_POINT, pu, pv),
-                      SampleMinified(levels0, second, weight, D3DTEXF_LINEAR, pu, pv));
-    };
-
-    if (mostProbes == 1) return Scale(probe(u, v), _mm_load_ps(scale));
-    const __m128 firstOffset = _mm_load_ps(first), du = _mm_load_ps(stepU), dv = _mm_load_ps(stepV);
-    const __m128i probeCount = _mm_load_si128(reinterpret_cast<const __m128i*>(probes));
-    ColorLanes sum = SplatColor(0, 0, 0, 0);
-    for (int i = 0; i < mostProbes; ++i) {
-        const __m128 offset = _mm_add_ps(firstOffset, _mm_set1_ps(static_cast<float>(i)));
-        const __m128 pu = Wrap(_mm_add_ps(u, _mm_mul_ps(offset, du)));
-        const __m128 pv = Wrap(_mm_add_ps(v, _mm_mul_ps(offset, dv)));
-        const ColorLanes c = probe(pu, pv);
-        // Lanes with fewer probes add nothing more.
-        const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(probeCount, _mm_set1_epi32(i)));
-        sum = Add(sum, {_mm_and_ps(c.b, counts), _mm_and_ps(c.g, counts), _mm_and_ps(c.r, counts),
-                        _mm_and_ps(c.a, counts)});
-    }
-    return Scale(sum, _mm_load_ps(scale));
+    return SampleFootprints(s, u, v, lane);
 }
 
 }  // namespace d3d9::ref
