@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "d3d9/ref/depth_test.h"
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/vertex_processing.h"
 
@@ -67,10 +68,18 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
 }
 
 // Writes (or blends) the pixel's colour into its covered samples.
-void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, std::uint32_t mask, std::uint32_t* dst) {
+void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples, std::uint32_t mask, std::uint32_t* dst) {
     const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
     const std::uint32_t keep = ~pipeline.writeMask;
     if (!blend) {
+        const __m128i value = _mm_set1_epi32(static_cast<int>(src & pipeline.writeMask));
+        const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
+        for (UINT s = 0; s + 4 <= samples; s += 4) {
+            if (((mask >> s) & 0xF) != 0xF) continue;
+            __m128i* four = reinterpret_cast<__m128i*>(dst + s);
+            _mm_storeu_si128(four, _mm_or_si128(value, _mm_and_si128(_mm_loadu_si128(four), kept)));
+            mask &= ~(0xFu << s);
+        }
         for (std::uint32_t m = mask; m != 0; m &= m - 1) {
             const int s = std::countr_zero(m);
             dst[s] = (src & pipeline.writeMask) | (dst[s] & keep);
@@ -153,6 +162,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const double depthMax = target.DepthMax();
     const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern, depthMax);
     const bool depth16 = target.DepthFormat() == D3DFMT_D16;
+    auto DepthAt = [&](int px, int py) {
+        return depth16 ? DepthSamples{target.Depth16At(px, py), nullptr} : DepthSamples{nullptr, target.Depth32At(px, py)};
+    };
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -194,14 +206,8 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
                                                 tri.depthDy * (py - 0.5 - tri.originY)) *
                                                depthMax;
-                    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                        const int s = std::countr_zero(m);
-                        // Rounded to the nearest step, within the buffer's range.
-                        const double z = std::clamp(cornerDepth + so.depth[s], 0.0, depthMax);
-                        depthValue[k][s] = static_cast<std::uint32_t>(z + 0.5);
-                        const std::uint32_t old = depth16 ? target.Depth16At(px, py)[s] : target.Depth32At(px, py)[s];
-                        if (!Passes(pipeline.depthPasses, depthValue[k][s], old)) mask &= ~(1u << s);
-                    }
+                    mask = TestDepth(pipeline, cornerDepth, so.depth, depthMax, samples, mask, DepthAt(px, py),
+                                     depthValue[k]);
                     if (mask == 0) continue;
                 }
                 masks[k] = mask;
@@ -217,17 +223,8 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 const std::uint32_t mask = masks[k];
                 const std::uint32_t src = colors[k];
                 if (pipeline.alphaTest && !Passes(pipeline.alphaPasses, src >> 24, pipeline.alphaRef)) continue;
-                if (pipeline.depthWrite) {
-                    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-                        const int s = std::countr_zero(m);
-                        if (depth16) {
-                            target.Depth16At(px, py)[s] = static_cast<std::uint16_t>(depthValue[k][s]);
-                        } else {
-                            target.Depth32At(px, py)[s] = depthValue[k][s];
-                        }
-                    }
-                }
-                WriteColor(pipeline, src, mask, target.ColorAt(px, py));
+                if (pipeline.depthWrite) WriteDepth(samples, mask, depthValue[k], DepthAt(px, py));
+                WriteColor(pipeline, src, samples, mask, target.ColorAt(px, py));
             }
         }
     }

@@ -1,0 +1,104 @@
+// The depth test and depth writes of one pixel's samples, four samples at a
+// time where the pixel has them. Depth is worked out in double precision per
+// sample and rounded to the buffer's integer steps.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "d3d9/ref/pixel_pipeline.h"
+#include "d3d9/ref/sample_patterns.h"
+
+namespace d3d9::ref {
+
+// A pixel's depth samples in a 16-bit or a 32-bit buffer.
+struct DepthSamples {
+    std::uint16_t* depth16;  // null for a 32-bit buffer
+    std::uint32_t* depth32;
+};
+
+namespace detail {
+
+inline __m128i LoadDepth4(const DepthSamples& d, UINT s) {
+    if (d.depth16 != nullptr) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.depth16 + s)),
+                                  _mm_setzero_si128());
+    }
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.depth32 + s));
+}
+
+inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
+    if (d.depth16 != nullptr) {
+        // Signed packing saturates at 32767, so the values travel offset by 32768.
+        const __m128i offset = _mm_set1_epi32(0x8000);
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(values, offset), _mm_sub_epi32(values, offset));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.depth16 + s), _mm_add_epi16(packed, _mm_set1_epi16(-0x8000)));
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d.depth32 + s), values);
+}
+
+}  // namespace detail
+
+// Depth at every sample of a pixel whose top-left corner has depth cornerDepth
+// (in buffer steps), into value[0 .. samples); returns the samples of mask that
+// pass the test. sampleDepth holds each sample's offset from the corner.
+inline std::uint32_t TestDepth(const PixelPipeline& p, double cornerDepth, const double* sampleDepth, double depthMax,
+                               UINT samples, std::uint32_t mask, const DepthSamples& d, std::uint32_t* value) {
+    std::uint32_t passing = 0;
+    UINT s = 0;
+    if (samples >= 4) {
+        const __m128d corner = _mm_set1_pd(cornerDepth), zero = _mm_setzero_pd(), top = _mm_set1_pd(depthMax);
+        const __m128d half = _mm_set1_pd(0.5);
+        // Rounded to the nearest step, within the buffer's range.
+        auto round = [&](const double* offset) {
+            const __m128d z = _mm_min_pd(top, _mm_max_pd(zero, _mm_add_pd(corner, _mm_loadu_pd(offset))));
+            return _mm_cvttpd_epi32(_mm_add_pd(z, half));
+        };
+        const __m128i less = _mm_set1_epi32((p.depthPasses & 1) ? -1 : 0);
+        const __m128i equal = _mm_set1_epi32((p.depthPasses & 2) ? -1 : 0);
+        const __m128i greater = _mm_set1_epi32((p.depthPasses & 4) ? -1 : 0);
+        for (; s + 4 <= samples; s += 4) {
+            const __m128i z = _mm_unpacklo_epi64(round(sampleDepth + s), round(sampleDepth + s + 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
+            // Values below 2^24 compare correctly as signed numbers.
+            const __m128i old = detail::LoadDepth4(d, s);
+            const __m128i pass = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(less, _mm_cmplt_epi32(z, old)), _mm_and_si128(equal, _mm_cmpeq_epi32(z, old))),
+                _mm_and_si128(greater, _mm_cmpgt_epi32(z, old)));
+            passing |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass))) << s;
+        }
+    }
+    for (; s < samples; ++s) {
+        if (!(mask & (1u << s))) continue;
+        const double z = std::clamp(cornerDepth + sampleDepth[s], 0.0, depthMax);
+        value[s] = static_cast<std::uint32_t>(z + 0.5);
+        const std::uint32_t old = d.depth16 != nullptr ? d.depth16[s] : d.depth32[s];
+        if (Passes(p.depthPasses, value[s], old)) passing |= 1u << s;
+    }
+    return mask & passing;
+}
+
+// Writes value[s] into every sample s of mask.
+inline void WriteDepth(UINT samples, std::uint32_t mask, const std::uint32_t* value, const DepthSamples& d) {
+    UINT s = 0;
+    for (; s + 4 <= samples; s += 4) {
+        if (((mask >> s) & 0xF) == 0xF) {
+            detail::StoreDepth4(d, s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + s)));
+            mask &= ~(0xFu << s);
+        }
+    }
+    for (; mask != 0; mask &= mask - 1) {
+        const int i = std::countr_zero(mask);
+        if (d.depth16 != nullptr) {
+            d.depth16[i] = static_cast<std::uint16_t>(value[i]);
+        } else {
+            d.depth32[i] = value[i];
+        }
+    }
+}
+
+}  // namespace d3d9::ref
