@@ -46,7 +46,7 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
 // Depth at every sample of a pixel whose top-left corner has depth cornerDepth
 // (in buffer steps), into value[0 .. samples); returns the samples of mask that
 // pass the test. sampleDepth holds each sample's offset from the corner.
-inline std::uint32_t TestDepth(const PixelPipeline& p, double cornerDepth, const double* sampleDepth, double depthMax,
+[[gnu::always_inline]] inline std::uint32_t TestDepth(const PixelPipeline& p, double cornerDepth, const double* sampleDepth, double depthMax,
                                UINT samples, std::uint32_t mask, const DepthSamples& d, std::uint32_t* value) {
     std::uint32_t passing = 0;
     UINT s = 0;
@@ -83,7 +83,7 @@ inline std::uint32_t TestDepth(const PixelPipeline& p, double cornerDepth, const
 }
 
 // Writes value[s] into every sample s of mask.
-inline void WriteDepth(UINT samples, std::uint32_t mask, const std::uint32_t* value, const DepthSamples& d) {
+[[gnu::always_inline]] inline void WriteDepth(UINT samples, std::uint32_t mask, const std::uint32_t* value, const DepthSamples& d) {
     UINT s = 0;
     for (; s + 4 <= samples; s += 4) {
         if (((mask >> s) & 0xF) == 0xF) {

@@ -45,6 +45,8 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
                 ((mask & D3DCOLORWRITEENABLE_BLUE) ? 0x000000FFu : 0) |
                 // A target without alpha keeps its alpha opaque.
                 ((mask & D3DCOLORWRITEENABLE_ALPHA) && targetHasAlpha ? 0xFF000000u : 0);
+    fixedBits = targetHasAlpha ? 0 : 0xFF000000u;
+    keepMask = ~(writeMask | fixedBits);
 }
 
 ColorLanes ApplyFog(const PixelPipeline& p, const ColorLanes& c, __m128 w) {

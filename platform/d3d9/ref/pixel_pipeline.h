@@ -33,6 +33,11 @@ struct PixelPipeline {
     // blending: (src * 255 + dst * 0 + 127) / 255 = src), so it can be skipped.
     bool opaqueSourceReplaces;
     std::uint32_t writeMask;  // bits of the A8R8G8B8 word that are written
+    // Bits every sample holds whatever is drawn: the alpha of a target without
+    // alpha is always opaque. With them, a sample can often be written without
+    // reading it first.
+    std::uint32_t fixedBits;
+    std::uint32_t keepMask;  // bits of the old sample that stay
 
     PixelPipeline(const PipelineState& state, bool targetHasDepth, bool targetHasAlpha);
 };

@@ -68,21 +68,24 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
 }
 
 // Writes (or blends) the pixel's colour into its covered samples.
-void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples, std::uint32_t mask, std::uint32_t* dst) {
+[[gnu::always_inline]] inline void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples,
+                                              std::uint32_t mask, std::uint32_t* dst) {
     const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
-    const std::uint32_t keep = ~pipeline.writeMask;
+    const std::uint32_t keep = pipeline.keepMask;
     if (!blend) {
-        const __m128i value = _mm_set1_epi32(static_cast<int>(src & pipeline.writeMask));
-        const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
+        const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
+        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
         for (UINT s = 0; s + 4 <= samples; s += 4) {
             if (((mask >> s) & 0xF) != 0xF) continue;
-            __m128i* four = reinterpret_cast<__m128i*>(dst + s);
-            _mm_storeu_si128(four, _mm_or_si128(value, _mm_and_si128(_mm_loadu_si128(four), kept)));
+            __m128i* at = reinterpret_cast<__m128i*>(dst + s);
+            _mm_storeu_si128(at, keep == 0 ? four
+                                           : _mm_or_si128(four, _mm_and_si128(_mm_loadu_si128(at),
+                                                                              _mm_set1_epi32(static_cast<int>(keep)))));
             mask &= ~(0xFu << s);
         }
         for (std::uint32_t m = mask; m != 0; m &= m - 1) {
             const int s = std::countr_zero(m);
-            dst[s] = (src & pipeline.writeMask) | (dst[s] & keep);
+            dst[s] = keep == 0 ? value : value | (dst[s] & keep);
         }
         return;
     }
@@ -93,7 +96,7 @@ void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples, 
         const std::uint32_t old = dst[s];
         if (!haveLast || old != lastDst) {
             // Samples of one pixel mostly hold the same colour, so each blend is reused.
-            lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | (old & keep);
+            lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | pipeline.fixedBits | (old & keep);
             lastDst = old;
             haveLast = true;
         }
@@ -162,9 +165,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const double depthMax = target.DepthMax();
     const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern, depthMax);
     const bool depth16 = target.DepthFormat() == D3DFMT_D16;
-    auto DepthAt = [&](int px, int py) {
-        return depth16 ? DepthSamples{target.Depth16At(px, py), nullptr} : DepthSamples{nullptr, target.Depth32At(px, py)};
-    };
+    // Kept in locals: stores into the buffers could otherwise change them as far as the compiler knows.
+    const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
+    const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -173,6 +176,14 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
         const std::int64_t cornerY = static_cast<std::int64_t>(py) * kSubpixelOne - kSubpixelOne / 2;
         std::int64_t edge[3];
         for (int e = 0; e < 3; ++e) edge[e] = tri.edges[e].a * cornerX + tri.edges[e].b * cornerY + tri.edges[e].c;
+        std::uint32_t* const colorRow = target.ColorAt(0, py);
+        std::uint16_t* const depth16Row = depthTest && depth16 ? target.Depth16At(0, py) : nullptr;
+        std::uint32_t* const depth32Row = depthTest && !depth16 ? target.Depth32At(0, py) : nullptr;
+        auto depthAt = [&](int px) {
+            const std::size_t at = static_cast<std::size_t>(px) * samples;
+            return depth16 ? DepthSamples{depth16Row + at, nullptr} : DepthSamples{nullptr, depth32Row + at};
+        };
+        const double rowDepth = tri.depthDy * (py - 0.5 - tri.originY);
 
         // Four pixels at a time: coverage and depth one by one, colour for the four together.
         for (int gx = x0; gx < x1; gx += kLanes) {
@@ -202,11 +213,10 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     mask &= fullMask;
                     if (mask == 0) continue;
                 }
-                if (pipeline.depthTest) {
-                    const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) +
-                                                tri.depthDy * (py - 0.5 - tri.originY)) *
+                if (depthTest) {
+                    const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) *
                                                depthMax;
-                    mask = TestDepth(pipeline, cornerDepth, so.depth, depthMax, samples, mask, DepthAt(px, py),
+                    mask = TestDepth(pipeline, cornerDepth, so.depth, depthMax, samples, mask, depthAt(px),
                                      depthValue[k]);
                     if (mask == 0) continue;
                 }
@@ -222,9 +232,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 const int px = gx + k;
                 const std::uint32_t mask = masks[k];
                 const std::uint32_t src = colors[k];
-                if (pipeline.alphaTest && !Passes(pipeline.alphaPasses, src >> 24, pipeline.alphaRef)) continue;
-                if (pipeline.depthWrite) WriteDepth(samples, mask, depthValue[k], DepthAt(px, py));
-                WriteColor(pipeline, src, samples, mask, target.ColorAt(px, py));
+                if (alphaTest && !Passes(alphaPasses, src >> 24, alphaRef)) continue;
+                if (depthWrite) WriteDepth(samples, mask, depthValue[k], depthAt(px));
+                WriteColor(pipeline, src, samples, mask, colorRow + static_cast<std::size_t>(px) * samples);
             }
         }
     }
