@@ -67,12 +67,9 @@ struct LevelLanes {
     return l;
 }
 
-// The low 32 bits of a * b per lane (SSE2 multiplies only two lanes at once).
-inline __m128i MultiplyLow(__m128i a, __m128i b) {
-    const __m128i even = _mm_mul_epu32(a, b);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
-}
+// The word offset of row j: j * pitch. Textures are at most 16384 texels on a
+// side, so both factors fit the 16-bit multiply-add.
+inline __m128i RowOffset(__m128i j, __m128i pitch) { return _mm_madd_epi16(j, pitch); }
 
 // The texels at the given word offsets into each lane's level, as four words.
 [[gnu::always_inline]] inline __m128i Fetch(const LevelLanes& l, __m128i offsets) {
@@ -80,6 +77,17 @@ inline __m128i MultiplyLow(__m128i a, __m128i b) {
     _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
     return _mm_setr_epi32(static_cast<int>(l.texels[0][o[0]]), static_cast<int>(l.texels[1][o[1]]),
                           static_cast<int>(l.texels[2][o[2]]), static_cast<int>(l.texels[3][o[3]]));
+}
+
+// The texels at offsets o and o + 1 of each lane's level, as two times four words.
+[[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, __m128i offsets, __m128i& first, __m128i& second) {
+    alignas(16) int o[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+    auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.texels[i] + o[i])); };
+    const __m128 lanes01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+    const __m128 lanes23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+    first = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 // Point and linear samples of one level per lane, as floats 0 .. 255.
@@ -92,7 +100,7 @@ inline __m128i MultiplyLow(__m128i a, __m128i b) {
         return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, i));
     };
     const __m128i i = index(u, l.width, l.widthInt), j = index(v, l.height, l.heightInt);
-    return UnpackWords(Fetch(l, _mm_add_epi32(MultiplyLow(j, l.pitch), i)));
+    return UnpackWords(Fetch(l, _mm_add_epi32(RowOffset(j, l.pitch), i)));
 }
 
 [[gnu::always_inline]] inline ColorLanes SampleLinear(const LevelLanes& l, __m128 u, __m128 v) {
@@ -106,11 +114,19 @@ inline __m128i MultiplyLow(__m128i a, __m128i b) {
     const __m128i i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
     const __m128i i1 = WrapIndex(_mm_add_epi32(i0, step), l.widthInt);
     const __m128i j1 = WrapIndex(_mm_add_epi32(j0, step), l.heightInt);
-    const __m128i row0 = MultiplyLow(j0, l.pitch), row1 = MultiplyLow(j1, l.pitch);
-    const ColorLanes t00 = UnpackWords(Fetch(l, _mm_add_epi32(row0, i0)));
-    const ColorLanes t01 = UnpackWords(Fetch(l, _mm_add_epi32(row0, i1)));
-    const ColorLanes t10 = UnpackWords(Fetch(l, _mm_add_epi32(row1, i0)));
-    const ColorLanes t11 = UnpackWords(Fetch(l, _mm_add_epi32(row1, i1)));
+    const __m128i row0 = RowOffset(j0, l.pitch), row1 = RowOffset(j1, l.pitch);
+    __m128i w00, w01, w10, w11;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(i1, _mm_add_epi32(i0, step))) == 0xFFFF) {
+        // No lane wraps around the right edge: each pair of texels lies side by side.
+        FetchPairs(l, _mm_add_epi32(row0, i0), w00, w01);
+        FetchPairs(l, _mm_add_epi32(row1, i0), w10, w11);
+    } else {
+        w00 = Fetch(l, _mm_add_epi32(row0, i0));
+        w01 = Fetch(l, _mm_add_epi32(row0, i1));
+        w10 = Fetch(l, _mm_add_epi32(row1, i0));
+        w11 = Fetch(l, _mm_add_epi32(row1, i1));
+    }
+    const ColorLanes t00 = UnpackWords(w00), t01 = UnpackWords(w01), t10 = UnpackWords(w10), t11 = UnpackWords(w11);
     const __m128 gx = _mm_sub_ps(one, fx), gy = _mm_sub_ps(one, fy);
     auto bilinear = [&](__m128 c00, __m128 c01, __m128 c10, __m128 c11) {
         const __m128 top = _mm_add_ps(_mm_mul_ps(c00, gx), _mm_mul_ps(c01, fx));
