@@ -67,6 +67,35 @@ bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
     return x0 < x1;
 }
 
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+struct PixelSpan {
+    int x0, x1;
+};
+
+// The pixels of [x0, x1) whose samples all lie inside every edge; edge holds
+// the edge functions at the top-left corner of pixel x0.
+PixelSpan InnerSpan(const Triangle& tri, const SampleOffsets& so, const std::int64_t (&edge)[3], int x0, int x1) {
+    std::int64_t lo = 0, hi = x1 - x0;  // in pixels from x0
+    for (int e = 0; e < 3 && lo < hi; ++e) {
+        // Pixel x0 + k is inside when k * step > need.
+        const std::int64_t step = tri.edges[e].a * kSubpixelOne;
+        const std::int64_t need = -so.minOffset[e] - edge[e];
+        if (step > 0) {
+            lo = std::max(lo, FloorDiv(need, step) + 1);
+        } else if (step < 0) {
+            hi = std::min(hi, -FloorDiv(need, -step));
+        } else if (need >= 0) {
+            hi = lo;
+        }
+    }
+    if (lo >= hi) return {x0, x0};
+    return {x0 + static_cast<int>(lo), x0 + static_cast<int>(hi)};
+}
+
 // Writes (or blends) the pixel's colour into its covered samples.
 [[gnu::always_inline]] inline void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples,
                                               std::uint32_t mask, std::uint32_t* dst) {
@@ -176,6 +205,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
         const std::int64_t cornerY = static_cast<std::int64_t>(py) * kSubpixelOne - kSubpixelOne / 2;
         std::int64_t edge[3];
         for (int e = 0; e < 3; ++e) edge[e] = tri.edges[e].a * cornerX + tri.edges[e].b * cornerY + tri.edges[e].c;
+        const PixelSpan inner = InnerSpan(tri, so, edge, x0, x1);
         std::uint32_t* const colorRow = target.ColorAt(0, py);
         std::uint16_t* const depth16Row = depthTest && depth16 ? target.Depth16At(0, py) : nullptr;
         std::uint32_t* const depth32Row = depthTest && !depth16 ? target.Depth32At(0, py) : nullptr;
@@ -195,12 +225,13 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                      edge[1] += tri.edges[1].a * kSubpixelOne, edge[2] += tri.edges[2].a * kSubpixelOne) {
                 const int px = gx + k;
                 // Coverage: whole pixel in, whole pixel out, or sample by sample.
-                if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 ||
+                std::uint32_t mask;
+                if (px >= inner.x0 && px < inner.x1) {
+                    mask = fullMask;
+                } else if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 ||
                     edge[2] + so.maxOffset[2] <= 0) {
                     continue;
-                }
-                std::uint32_t mask;
-                if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
+                } else if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
                     mask = fullMask;
                 } else {
                     mask = 0;
