@@ -51,13 +51,13 @@ public:
 
     int BandCount() const { return static_cast<int>(pending_.size()); }
 
-    // Records a clear of the colour and/or depth inside rect (already inside
-    // the target), for the bands to carry out later. Only while no band task runs.
+    // Records a clear of the colour and/or depth inside rect (cut to the
+    // target), for the bands to carry out later. Only while no band task runs.
     void Clear(const PixelRect& rect, bool color, D3DCOLOR colorValue, bool depth, float z);
     // Carries out the recorded clears of every band that rows [y0, y1) touch,
     // whole bands; the caller must be the one task touching those bands.
     void FlushClears(int y0, int y1);
-    // Brings band i up to date and averages its samples into the resolve
+    // Brings the band up to date and averages its samples into the resolve
     // buffer. A band whose colour ends in a clear of the whole band gets that
     // colour resolved at once, and its samples stay pending.
     void ResolveBand(int band);
