@@ -106,6 +106,8 @@ void PreparedDraw::DrawBand(int i) const {
     const int band = firstBand_ + i;
     const int rowBegin = std::max(band * bandRows_, raster_.scissor.y0);
     const int rowEnd = std::min((band + 1) * bandRows_, raster_.scissor.y1);
+    // The band's pending clears first, so its memory is in cache for the triangles.
+    raster_.target->FlushClears(rowBegin, rowEnd);
     for (const Triangle& tri : triangles_) {
         if (tri.bounds.y1 <= rowBegin || tri.bounds.y0 >= rowEnd) continue;
         RasterizeTriangle(tri, raster_, pipeline_, stages_, rowBegin, rowEnd);

@@ -69,33 +69,22 @@ HRESULT ReferenceBackend::CreateTargets(const TargetDesc& desc) {
 
 std::uint64_t ReferenceBackend::TargetBytes() const { return target_ ? target_->Bytes() : 0; }
 
-int ReferenceBackend::BandCount() const { return (target_->Height() + kBandRows - 1) / kBandRows; }
-
-void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colorValue, float z,
                              const D3DVIEWPORT9& viewport) {
     Finish();
     if (!target_ || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER))) return;
     const PixelRect area = ViewportRect(viewport, *target_);
-    std::vector<PixelRect> parts;
+    const bool color = (flags & D3DCLEAR_TARGET) != 0;
+    const bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+    // Only recorded here: each band is cleared by the task that next touches it.
     if (count == 0 || rects == nullptr) {
-        parts.push_back(area);
-    } else {
-        for (DWORD i = 0; i < count; ++i) {
-            const PixelRect r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
-            const PixelRect clipped = Intersect(r, area);
-            if (!clipped.Empty()) parts.push_back(clipped);
-        }
+        target_->Clear(area, color, colorValue, depth, z);
+        return;
     }
-    if (parts.empty()) return;
-    pool_.Run(BandCount(), [&](int band) {
-        const PixelRect rows{0, band * kBandRows, target_->Width(), std::min((band + 1) * kBandRows, target_->Height())};
-        for (const PixelRect& part : parts) {
-            const PixelRect r = Intersect(part, rows);
-            if (r.Empty()) continue;
-            if (flags & D3DCLEAR_TARGET) target_->ClearColor(r, color);
-            if (flags & D3DCLEAR_ZBUFFER) target_->ClearDepth(r, z);
-        }
-    });
+    for (DWORD i = 0; i < count; ++i) {
+        const PixelRect r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
+        target_->Clear(Intersect(r, area), color, colorValue, depth, z);
+    }
 }
 
 void ReferenceBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex,
@@ -111,10 +100,8 @@ void ReferenceBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, U
 }
 
 void ReferenceBackend::Resolve() {
-    if (target_->Samples() <= 1) return;
-    pool_.Run(BandCount(), [&](int band) {
-        target_->ResolveRows(band * kBandRows, std::min((band + 1) * kBandRows, target_->Height()));
-    });
+    // Also carries out the clears no draw has touched, single-sampled too.
+    pool_.Run(target_->BandCount(), [&](int band) { target_->ResolveBand(band); });
 }
 
 void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {

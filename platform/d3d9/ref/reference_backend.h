@@ -40,9 +40,9 @@ public:
     HRESULT Present(HWND window) override;
 
 private:
-    // Rows are shared out among the threads in bands of this height.
-    static constexpr int kBandRows = 8;
-    int BandCount() const;
+    // Rows are shared out among the threads in the target's bands.
+    static constexpr int kBandRows = RenderTarget::kBandRows;
+    // Resolves every band on the threads.
     void Resolve();
 
     WorkerPool pool_;

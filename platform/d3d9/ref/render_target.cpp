@@ -29,6 +29,7 @@ RenderTarget::RenderTarget(const TargetDesc& desc)
         depth32_.assign(samples, 0xFFFFFFu);
     }
     if (samples_ > 1) resolved_.assign(pixels, 0xFF000000u);
+    pending_.resize(static_cast<std::size_t>((height_ + kBandRows - 1) / kBandRows));
 }
 
 std::uint64_t RenderTarget::Bytes() const {
@@ -53,17 +54,56 @@ void FillWords(std::uint32_t* p, std::size_t count, std::uint32_t value) {
 
 }  // namespace
 
-void RenderTarget::ClearColor(const PixelRect& rect, D3DCOLOR color) {
+PixelRect RenderTarget::BandRect(int band) const {
+    return {0, band * kBandRows, width_, std::min((band + 1) * kBandRows, height_)};
+}
+
+void RenderTarget::Clear(const PixelRect& rect, bool color, D3DCOLOR colorValue, bool depth, float z) {
+    depth = depth && HasDepth();
+    const PixelRect area = Intersect(rect, PixelRect{0, 0, width_, height_});
+    if ((!color && !depth) || area.Empty()) return;
+    PendingClear clear{};
+    clear.color = color;
+    clear.depth = depth;
     // The alpha of an X8R8G8B8 target reads as opaque.
-    const std::uint32_t value = HasAlpha() ? color : (color | 0xFF000000u);
+    clear.colorValue = HasAlpha() ? colorValue : (colorValue | 0xFF000000u);
+    clear.depthValue = depth ? QuantizeDepth(z) : 0;
+    for (int band = area.y0 / kBandRows; band <= (area.y1 - 1) / kBandRows; ++band) {
+        const PixelRect rows = BandRect(band);
+        clear.rect = Intersect(area, rows);
+        std::vector<PendingClear>& list = pending_[static_cast<std::size_t>(band)];
+        if (clear.rect == rows && color && (depth || !HasDepth())) {
+            list.clear();  // everything recorded before is overwritten
+        } else if (list.size() >= kMaxPendingClears) {
+            FlushBand(band);
+        }
+        list.push_back(clear);
+    }
+}
+
+void RenderTarget::FlushClears(int y0, int y1) {
+    if (y0 >= y1) return;
+    for (int band = std::max(y0, 0) / kBandRows; band <= (std::min(y1, height_) - 1) / kBandRows; ++band) {
+        FlushBand(band);
+    }
+}
+
+void RenderTarget::FlushBand(int band) {
+    std::vector<PendingClear>& list = pending_[static_cast<std::size_t>(band)];
+    for (const PendingClear& clear : list) {
+        if (clear.color) FillColor(clear.rect, clear.colorValue);
+        if (clear.depth) FillDepth(clear.rect, clear.depthValue);
+    }
+    list.clear();
+}
+
+void RenderTarget::FillColor(const PixelRect& rect, std::uint32_t value) {
     for (int y = rect.y0; y < rect.y1; ++y) {
         FillWords(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
     }
 }
 
-void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
-    if (!HasDepth()) return;
-    const std::uint32_t value = QuantizeDepth(z);
+void RenderTarget::FillDepth(const PixelRect& rect, std::uint32_t value) {
     const std::size_t count = static_cast<std::size_t>(rect.x1 - rect.x0) * samples_;
     for (int y = rect.y0; y < rect.y1; ++y) {
         if (depthFormat_ == D3DFMT_D16) {
@@ -74,7 +114,26 @@ void RenderTarget::ClearDepth(const PixelRect& rect, float z) {
     }
 }
 
-void RenderTarget::ResolveRows(int y0, int y1) {
+void RenderTarget::ResolveBand(int band) {
+    const PixelRect rows = BandRect(band);
+    if (samples_ > 1) {
+        // The average of equal samples is that sample, so the last colour clear
+        // of the whole band is the band's resolved picture.
+        const std::vector<PendingClear>& list = pending_[static_cast<std::size_t>(band)];
+        const auto lastColor =
+            std::find_if(list.rbegin(), list.rend(), [](const PendingClear& c) { return c.color; });
+        if (lastColor != list.rend() && lastColor->rect == rows) {
+            for (int y = rows.y0; y < rows.y1; ++y) {
+                FillWords(resolved_.data() + PixelIndex(0, y), static_cast<std::size_t>(width_), lastColor->colorValue);
+            }
+            return;
+        }
+    }
+    FlushBand(band);
+    AverageRows(rows.y0, rows.y1);
+}
+
+void RenderTarget::AverageRows(int y0, int y1) {
     if (samples_ <= 1) return;
     const std::uint32_t n = samples_;
     const __m128i zero = _mm_setzero_si128();

@@ -1,5 +1,10 @@
 // The reference device's back buffer and depth buffer: every sample of every
 // pixel, stored pixel by pixel (the samples of one pixel side by side).
+//
+// The rows are grouped into bands of kBandRows, the unit the threads share
+// out. A clear is only recorded per band and written when a task first
+// touches the band (a draw or the resolve), so the memory is filled while it
+// is about to be used anyway. Only one task at a time may touch a band.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +18,15 @@ namespace d3d9::ref {
 struct PixelRect {
     int x0, y0, x1, y1;
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool operator==(const PixelRect&) const = default;
 };
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
 class RenderTarget {
 public:
+    static constexpr int kBandRows = 8;
+
     // Allocates the buffers; throws std::bad_alloc when memory runs out.
     explicit RenderTarget(const TargetDesc& desc);
 
@@ -41,14 +49,41 @@ public:
     // Converts a depth in [0, 1] into the stored integer, rounding to nearest.
     std::uint32_t QuantizeDepth(float z) const;
 
-    void ClearColor(const PixelRect& rect, D3DCOLOR color);
-    void ClearDepth(const PixelRect& rect, float z);
-    // Averages the samples of the rows in [y0, y1) into the resolve buffer.
-    void ResolveRows(int y0, int y1);
-    // The resolved picture (valid after ResolveRows over every row), X8R8G8B8.
+    int BandCount() const { return static_cast<int>(pending_.size()); }
+
+    // Records a clear of the colour and/or depth inside rect (cut to the
+    // target), for the bands to carry out later. Only while no band task runs.
+    void Clear(const PixelRect& rect, bool color, D3DCOLOR colorValue, bool depth, float z);
+    // Carries out the recorded clears of every band that rows [y0, y1) touch,
+    // whole bands; the caller must be the one task touching those bands.
+    void FlushClears(int y0, int y1);
+    // Brings the band up to date and averages its samples into the resolve
+    // buffer. A band whose colour ends in a clear of the whole band gets that
+    // colour resolved at once, and its samples stay pending.
+    void ResolveBand(int band);
+    // The resolved picture (valid after ResolveBand over every band), X8R8G8B8.
     const std::uint32_t* Resolved() const { return samples_ > 1 ? resolved_.data() : color_.data(); }
 
 private:
+    // One recorded clear, cut to the rows of its band; values as stored.
+    struct PendingClear {
+        PixelRect rect;
+        bool color;
+        bool depth;
+        std::uint32_t colorValue;
+        std::uint32_t depthValue;
+    };
+    // Past this many clears in a band, the band is cleared at once, so that a
+    // program that clears rectangles again and again without drawing or
+    // presenting does not pile them up.
+    static constexpr std::size_t kMaxPendingClears = 16;
+
+    PixelRect BandRect(int band) const;
+    void FlushBand(int band);
+    void FillColor(const PixelRect& rect, std::uint32_t value);
+    void FillDepth(const PixelRect& rect, std::uint32_t value);
+    void AverageRows(int y0, int y1);
+
     std::size_t PixelIndex(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
@@ -62,6 +97,7 @@ private:
     std::vector<std::uint16_t> depth16_;
     std::vector<std::uint32_t> depth32_;
     std::vector<std::uint32_t> resolved_;  // only when multisampled
+    std::vector<std::vector<PendingClear>> pending_;  // per band, in the order given
 };
 
 }  // namespace d3d9::ref
