@@ -71,19 +71,26 @@ struct LevelLanes {
 // side, so both factors fit the 16-bit multiply-add.
 inline __m128i RowOffset(__m128i j, __m128i pitch) { return _mm_madd_epi16(j, pitch); }
 
+// The four lanes of v as integers, taken from the register rather than through memory.
+struct LaneInts {
+    int i[kLanes];
+};
+[[gnu::always_inline]] inline LaneInts Lanes(__m128i v) {
+    return {{_mm_cvtsi128_si32(v), _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)),
+             _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)), _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF))}};
+}
+
 // The texels at the given word offsets into each lane's level, as four words.
 [[gnu::always_inline]] inline __m128i Fetch(const LevelLanes& l, __m128i offsets) {
-    alignas(16) int o[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
-    return _mm_setr_epi32(static_cast<int>(l.texels[0][o[0]]), static_cast<int>(l.texels[1][o[1]]),
-                          static_cast<int>(l.texels[2][o[2]]), static_cast<int>(l.texels[3][o[3]]));
+    const LaneInts o = Lanes(offsets);
+    return _mm_setr_epi32(static_cast<int>(l.texels[0][o.i[0]]), static_cast<int>(l.texels[1][o.i[1]]),
+                          static_cast<int>(l.texels[2][o.i[2]]), static_cast<int>(l.texels[3][o.i[3]]));
 }
 
 // The texels at offsets o and o + 1 of each lane's level, as two times four words.
 [[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, __m128i offsets, __m128i& first, __m128i& second) {
-    alignas(16) int o[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
-    auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.texels[i] + o[i])); };
+    const LaneInts o = Lanes(offsets);
+    auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.texels[i] + o.i[i])); };
     const __m128 lanes01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
     const __m128 lanes23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
     first = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(2, 0, 2, 0)));
