@@ -1,89 +1,103 @@
-// Four pixels of a row shaded together, one per SSE lane. Every value is
+// Eight pixels of a row shaded together, one per vector lane. Every value is
 // worked out with the same single-precision operations, in the same order,
 // as for one pixel alone, so a pixel's colour does not depend on its
-// neighbours in the group.
+// neighbours in the group. The vectors are the compiler's own: with AVX2
+// they fill one register, otherwise two SSE registers that run side by side.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cstdint>
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 #include "d3d9/ref/color.h"
 
 namespace d3d9::ref {
 
-constexpr int kLanes = 4;
+constexpr int kLanes = 8;
 
-// The channels of four colours, floats in [0, 1] (or 0 .. 255 where a
+using FloatLanes = float __attribute__((vector_size(4 * kLanes)));
+using IntLanes = std::int32_t __attribute__((vector_size(4 * kLanes)));
+using WordLanes = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+
+// The channels of eight colours, floats in [0, 1] (or 0 .. 255 where a
 // function says so).
 struct ColorLanes {
-    __m128 b, g, r, a;
+    FloatLanes b, g, r, a;
 };
 
-// A texture coordinate set at four pixels and its derivatives on screen.
+// A texture coordinate set at eight pixels and its derivatives on screen.
 struct TexCoordLanes {
-    __m128 u, v;
-    __m128 dudx, dvdx, dudy, dvdy;
+    FloatLanes u, v;
+    FloatLanes dudx, dvdx, dudy, dvdy;
 };
 
-inline ColorLanes SplatColor(float r, float g, float b, float a) {
-    return {_mm_set1_ps(b), _mm_set1_ps(g), _mm_set1_ps(r), _mm_set1_ps(a)};
-}
+inline FloatLanes Splat(float x) { return FloatLanes{} + x; }
+inline IntLanes SplatInt(std::int32_t x) { return IntLanes{} + x; }
+
+inline ColorLanes SplatColor(float r, float g, float b, float a) { return {Splat(b), Splat(g), Splat(r), Splat(a)}; }
 
 // The same colour in every lane.
 inline ColorLanes Splat(const Color& c) {
-    return {_mm_shuffle_ps(c.v, c.v, 0x00), _mm_shuffle_ps(c.v, c.v, 0x55), _mm_shuffle_ps(c.v, c.v, 0xAA),
-            _mm_shuffle_ps(c.v, c.v, 0xFF)};
+    alignas(16) float f[4];
+    _mm_store_ps(f, c.v);
+    return {Splat(f[0]), Splat(f[1]), Splat(f[2]), Splat(f[3])};
 }
 
-// The bytes of four A8R8G8B8 words as floats 0 .. 255.
-inline ColorLanes UnpackWords(__m128i words) {
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    return {_mm_cvtepi32_ps(_mm_and_si128(words, byte)),
-            _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(words, 8), byte)),
-            _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(words, 16), byte)),
-            _mm_cvtepi32_ps(_mm_srli_epi32(words, 24))};
+// The SSE minimum and maximum: the second operand when the comparison fails
+// (as with NaN).
+inline FloatLanes Max(FloatLanes a, FloatLanes b) { return a > b ? a : b; }
+inline FloatLanes Min(FloatLanes a, FloatLanes b) { return a < b ? a : b; }
+
+inline FloatLanes ToFloat(IntLanes i) { return __builtin_convertvector(i, FloatLanes); }
+// Truncated toward zero, for values well inside the int range.
+inline IntLanes Truncate(FloatLanes x) { return __builtin_convertvector(x, IntLanes); }
+
+// Floor of values well inside the int range, as int and as float.
+inline IntLanes FloorLanes(FloatLanes x, FloatLanes& asFloat) {
+    const IntLanes truncated = Truncate(x);
+    const FloatLanes t = ToFloat(truncated);
+    const IntLanes below = x < t;  // negative values with a fraction; -1 where true
+    asFloat = below ? t - 1.0f : t;
+    return truncated + below;
+}
+
+// A bit for each lane where mask is set.
+inline unsigned Bits(IntLanes mask) {
+#ifdef __AVX2__
+    return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+#else
+    unsigned bits = 0;
+    for (int i = 0; i < kLanes; ++i) bits |= (mask[i] != 0 ? 1u : 0u) << i;
+    return bits;
+#endif
+}
+
+// All-ones lanes for the set bits.
+inline IntLanes LaneMask(unsigned bits) {
+    const IntLanes bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    return (SplatInt(static_cast<std::int32_t>(bits)) & bit) != 0;
+}
+
+inline ColorLanes Select(IntLanes mask, const ColorLanes& a, const ColorLanes& b) {
+    return {mask ? a.b : b.b, mask ? a.g : b.g, mask ? a.r : b.r, mask ? a.a : b.a};
+}
+
+// The bytes of eight A8R8G8B8 words as floats 0 .. 255.
+inline ColorLanes UnpackWords(WordLanes w) {
+    auto channel = [](WordLanes c) { return ToFloat(reinterpret_cast<IntLanes>(c)); };
+    return {channel(w & 0xFF), channel((w >> 8) & 0xFF), channel((w >> 16) & 0xFF), channel(w >> 24)};
 }
 
 // Each channel clamped to [0, 1] and rounded to the nearest of 256 steps,
-// packed into four A8R8G8B8 words.
-inline __m128i PackLanes(const ColorLanes& c) {
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-    auto channel = [&](__m128 x) {
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(x, zero), one);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), half));
+// packed into eight A8R8G8B8 words.
+inline WordLanes PackLanes(const ColorLanes& c) {
+    auto channel = [](FloatLanes x) {
+        const FloatLanes clamped = Min(Max(x, Splat(0.0f)), Splat(1.0f));
+        return reinterpret_cast<WordLanes>(Truncate(clamped * 255.0f + 0.5f));
     };
-    return _mm_or_si128(_mm_or_si128(channel(c.b), _mm_slli_epi32(channel(c.g), 8)),
-                        _mm_or_si128(_mm_slli_epi32(channel(c.r), 16), _mm_slli_epi32(channel(c.a), 24)));
-}
-
-// Floor of values well inside the int range, as int and as float.
-inline __m128i FloorLanes(__m128 x, __m128& asFloat) {
-    const __m128i truncated = _mm_cvttps_epi32(x);
-    const __m128 t = _mm_cvtepi32_ps(truncated);
-    const __m128 below = _mm_cmplt_ps(x, t);  // negative values with a fraction
-    asFloat = _mm_sub_ps(t, _mm_and_ps(below, _mm_set1_ps(1.0f)));
-    return _mm_add_epi32(truncated, _mm_castps_si128(below));  // all-ones lanes subtract one
-}
-
-// Lanes of mask taken from a, the others from b.
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-
-inline ColorLanes Select(__m128 mask, const ColorLanes& a, const ColorLanes& b) {
-    return {Select(mask, a.b, b.b), Select(mask, a.g, b.g), Select(mask, a.r, b.r), Select(mask, a.a, b.a)};
-}
-
-// An all-ones lane for each set bit of the four-bit mask.
-inline __m128 LaneMask(unsigned bits) {
-    return _mm_castsi128_ps(_mm_setr_epi32((bits & 1) ? -1 : 0, (bits & 2) ? -1 : 0, (bits & 4) ? -1 : 0,
-                                           (bits & 8) ? -1 : 0));
-}
-
-inline float Lane(__m128 v, int i) {
-    alignas(16) float f[4];
-    _mm_store_ps(f, v);
-    return f[i];
+    return channel(c.b) | (channel(c.g) << 8) | (channel(c.r) << 16) | (channel(c.a) << 24);
 }
 
 }  // namespace d3d9::ref

@@ -49,26 +49,24 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     keepMask = ~(writeMask | fixedBits);
 }
 
-ColorLanes ApplyFog(const PixelPipeline& p, const ColorLanes& c, __m128 w) {
-    if (p.fogMode != D3DFOG_EXP && p.fogMode != D3DFOG_EXP2 && p.fogMode != D3DFOG_LINEAR) return c;
-    alignas(16) float depth[kLanes], factor[kLanes];
-    _mm_store_ps(depth, w);
+void ApplyFog(const PixelPipeline& p, FloatLanes w, ColorLanes& c) {
+    if (p.fogMode != D3DFOG_EXP && p.fogMode != D3DFOG_EXP2 && p.fogMode != D3DFOG_LINEAR) return;
+    FloatLanes f;
     for (int i = 0; i < kLanes; ++i) {
-        float f;
+        float factor;
         switch (p.fogMode) {
-            case D3DFOG_EXP: f = std::exp(-p.fogDensity * depth[i]); break;
-            case D3DFOG_EXP2: f = std::exp(-(p.fogDensity * depth[i]) * (p.fogDensity * depth[i])); break;
-            default: f = p.fogEnd != p.fogStart ? (p.fogEnd - depth[i]) / (p.fogEnd - p.fogStart) : 1.0f; break;
+            case D3DFOG_EXP: factor = std::exp(-p.fogDensity * w[i]); break;
+            case D3DFOG_EXP2: factor = std::exp(-(p.fogDensity * w[i]) * (p.fogDensity * w[i])); break;
+            default: factor = p.fogEnd != p.fogStart ? (p.fogEnd - w[i]) / (p.fogEnd - p.fogStart) : 1.0f; break;
         }
-        factor[i] = std::clamp(f, 0.0f, 1.0f);
+        f[i] = std::clamp(factor, 0.0f, 1.0f);
     }
-    const __m128 f = _mm_load_ps(factor), rest = _mm_sub_ps(_mm_set1_ps(1.0f), f);
+    const FloatLanes rest = 1.0f - f;
     const ColorLanes fog = Splat(p.fogColor);
-    auto mix = [&](__m128 colour, __m128 fogColour) {
-        return _mm_add_ps(_mm_mul_ps(f, colour), _mm_mul_ps(rest, fogColour));
-    };
     // Fog leaves alpha alone.
-    return {mix(c.b, fog.b), mix(c.g, fog.g), mix(c.r, fog.r), c.a};
+    c.b = f * c.b + rest * fog.b;
+    c.g = f * c.g + rest * fog.g;
+    c.r = f * c.r + rest * fog.r;
 }
 
 }  // namespace d3d9::ref

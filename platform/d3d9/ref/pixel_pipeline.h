@@ -63,7 +63,7 @@ inline bool Passes(std::uint32_t comparisonBits, std::uint32_t value, std::uint3
 }
 
 // Mixes the fog colour in by the fog factor at eye-space depth w, per lane.
-ColorLanes ApplyFog(const PixelPipeline& p, const ColorLanes& c, __m128 w);
+void ApplyFog(const PixelPipeline& p, FloatLanes w, ColorLanes& c);
 
 namespace detail {
 

@@ -133,24 +133,16 @@ PixelSpan InnerSpan(const Triangle& tri, const SampleOffsets& so, const std::int
     }
 }
 
-// Colour of four neighbouring pixels of row py, from gx on, at their centres,
-// perspective-correct, packed as A8R8G8B8 words.
-__m128i ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const TextureStages& stages, int gx, int py,
-                   unsigned active) {
-    alignas(16) float xs[kLanes];
-    for (int k = 0; k < kLanes; ++k) xs[k] = static_cast<float>(gx + k - tri.originX);
-    const __m128 fx = _mm_load_ps(xs), fy = _mm_set1_ps(static_cast<float>(py - tri.originY));
-    const __m128 rhw = _mm_max_ps(_mm_set1_ps(1e-20f),
-                                  _mm_add_ps(_mm_add_ps(_mm_set1_ps(tri.rhw.at), _mm_mul_ps(_mm_set1_ps(tri.rhw.dx), fx)),
-                                             _mm_mul_ps(_mm_set1_ps(tri.rhw.dy), fy)));
-    const __m128 w = _mm_div_ps(_mm_set1_ps(1.0f), rhw);
-    auto evaluate = [&](const Plane& p) {
-        return _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p.at), _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p.dx), fx),
-                                                                   _mm_mul_ps(_mm_set1_ps(p.dy), fy))),
-                          w);
-    };
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    auto saturate = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), one); };
+// Colour of kLanes neighbouring pixels of row py, from gx on, at their
+// centres, perspective-correct, packed as A8R8G8B8 words.
+WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const TextureStages& stages, int gx, int py,
+                     unsigned active) {
+    FloatLanes fx;
+    for (int k = 0; k < kLanes; ++k) fx[k] = static_cast<float>(gx + k - tri.originX);
+    const FloatLanes fy = Splat(static_cast<float>(py - tri.originY));
+    const FloatLanes w = 1.0f / Max(Splat(1e-20f), (tri.rhw.at + tri.rhw.dx * fx) + tri.rhw.dy * fy);
+    auto evaluate = [&](const Plane& p) { return (p.at + (p.dx * fx + p.dy * fy)) * w; };
+    auto saturate = [](FloatLanes v) { return Min(Max(v, Splat(0.0f)), Splat(1.0f)); };
     StageInputs in;
     in.diffuse = {saturate(evaluate(tri.attr[0])), saturate(evaluate(tri.attr[1])), saturate(evaluate(tri.attr[2])),
                   saturate(evaluate(tri.attr[3]))};
@@ -161,23 +153,20 @@ __m128i ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const Tex
         if (first + 1 >= tri.attributeCount) continue;
         const Plane& pu = tri.attr[first];
         const Plane& pv = tri.attr[first + 1];
-        // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
-        const __m128 rdx = _mm_set1_ps(tri.rhw.dx), rdy = _mm_set1_ps(tri.rhw.dy);
-        auto derivative = [&](float slope, __m128 value, __m128 rhwSlope) {
-            return _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(slope), _mm_mul_ps(value, rhwSlope)), w);
-        };
         TexCoordLanes& c = coords[set];
         c.u = evaluate(pu);
         c.v = evaluate(pv);
-        c.dudx = derivative(pu.dx, c.u, rdx);
-        c.dvdx = derivative(pv.dx, c.v, rdx);
-        c.dudy = derivative(pu.dy, c.u, rdy);
-        c.dvdy = derivative(pv.dy, c.v, rdy);
+        // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
+        c.dudx = (pu.dx - c.u * tri.rhw.dx) * w;
+        c.dvdx = (pv.dx - c.v * tri.rhw.dx) * w;
+        c.dudy = (pu.dy - c.u * tri.rhw.dy) * w;
+        c.dvdy = (pv.dy - c.v * tri.rhw.dy) * w;
     }
     in.texCoords = coords;
     in.active = active;
-    ColorLanes color = stages.Shade(in);
-    if (pipeline.fogMode != D3DFOG_NONE) color = ApplyFog(pipeline, color, w);
+    ColorLanes color;
+    stages.Shade(in, color);
+    if (pipeline.fogMode != D3DFOG_NONE) ApplyFog(pipeline, w, color);
     return PackLanes(color);
 }
 
@@ -256,8 +245,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             }
             if (active == 0) continue;
 
-            alignas(16) std::uint32_t colors[kLanes];
-            _mm_store_si128(reinterpret_cast<__m128i*>(colors), ShadeLanes(tri, pipeline, stages, gx, py, active));
+            const WordLanes colors = ShadeLanes(tri, pipeline, stages, gx, py, active);
             for (unsigned lanes = active; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 const int px = gx + k;

@@ -17,149 +17,135 @@ inline int FloorToInt(float x) {
 
 // The fractional part, so that wrap addressing works on any coordinate;
 // coordinates that are not finite read as 0.
-inline __m128 Wrap(__m128 u) {
+inline FloatLanes Wrap(FloatLanes u) {
     // Beyond 2^23 every float is a whole number; NaN fails the comparison.
-    const __m128 inRange = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), u), _mm_set1_ps(8388608.0f));
-    __m128 floor;
+    const IntLanes inRange = (u < 8388608.0f) & (u > -8388608.0f);
+    FloatLanes floor;
     FloorLanes(u, floor);
-    const __m128 f = _mm_sub_ps(u, floor);
-    return _mm_and_ps(_mm_and_ps(inRange, _mm_cmplt_ps(f, _mm_set1_ps(1.0f))), f);
+    const FloatLanes f = u - floor;
+    return (inRange & (f < 1.0f)) ? f : Splat(0.0f);
 }
 
 // i wrapped into [0, size) for i in [-size, 2 size).
-inline __m128i WrapIndex(__m128i i, __m128i size) {
-    const __m128i below = _mm_cmplt_epi32(i, _mm_setzero_si128());
-    const __m128i beyond = _mm_cmpgt_epi32(i, _mm_sub_epi32(size, _mm_set1_epi32(1)));
-    return _mm_sub_epi32(_mm_add_epi32(i, _mm_and_si128(below, size)), _mm_and_si128(beyond, size));
+inline IntLanes WrapIndex(IntLanes i, IntLanes size) {
+    return i + ((i < 0) & size) - ((i > size - 1) & size);
 }
 
-// One mip level per lane.
+// One mip level per lane. Every level of an image lies in one block of
+// memory, so a lane's level is where it starts from the first level's texels.
 struct LevelLanes {
-    __m128 width, height;
-    __m128i widthInt, heightInt, pitch;
-    const std::uint32_t* texels[kLanes];
+    FloatLanes width, height;
+    IntLanes widthInt, heightInt, pitch;
+    IntLanes start;
+    const std::uint32_t* texels;  // the first level's
 };
 
-[[gnu::always_inline]] inline LevelLanes GatherLevels(const TexelImage& image, __m128i levels) {
+[[gnu::always_inline]] inline LevelLanes GatherLevels(const TexelImage& image, IntLanes level) {
     LevelLanes l;
-    alignas(16) int level[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(level), levels);
-    const bool shared = _mm_movemask_epi8(_mm_cmpeq_epi32(levels, _mm_set1_epi32(level[0]))) == 0xFFFF;
-    if (shared) {
+    l.texels = image.levels[0].texels;
+    auto start = [&](const TexelLevel& t) { return static_cast<std::int32_t>(t.texels - l.texels); };
+    if (Bits(level == level[0]) == (1u << kLanes) - 1) {
         // Neighbouring pixels mostly read the same level.
         const TexelLevel& t = image.levels[level[0]];
-        l.widthInt = _mm_set1_epi32(t.width);
-        l.heightInt = _mm_set1_epi32(t.height);
-        l.pitch = _mm_set1_epi32(t.pitch);
-        for (int i = 0; i < kLanes; ++i) l.texels[i] = t.texels;
+        l.widthInt = SplatInt(t.width);
+        l.heightInt = SplatInt(t.height);
+        l.pitch = SplatInt(t.pitch);
+        l.start = SplatInt(start(t));
     } else {
-        const TexelLevel& t0 = image.levels[level[0]];
-        const TexelLevel& t1 = image.levels[level[1]];
-        const TexelLevel& t2 = image.levels[level[2]];
-        const TexelLevel& t3 = image.levels[level[3]];
-        l.widthInt = _mm_setr_epi32(t0.width, t1.width, t2.width, t3.width);
-        l.heightInt = _mm_setr_epi32(t0.height, t1.height, t2.height, t3.height);
-        l.pitch = _mm_setr_epi32(t0.pitch, t1.pitch, t2.pitch, t3.pitch);
-        l.texels[0] = t0.texels, l.texels[1] = t1.texels, l.texels[2] = t2.texels, l.texels[3] = t3.texels;
+        for (int i = 0; i < kLanes; ++i) {
+            const TexelLevel& t = image.levels[level[i]];
+            l.widthInt[i] = t.width;
+            l.heightInt[i] = t.height;
+            l.pitch[i] = t.pitch;
+            l.start[i] = start(t);
+        }
     }
-    l.width = _mm_cvtepi32_ps(l.widthInt);
-    l.height = _mm_cvtepi32_ps(l.heightInt);
+    l.width = ToFloat(l.widthInt);
+    l.height = ToFloat(l.heightInt);
     return l;
 }
 
-// The word offset of row j: j * pitch. Textures are at most 16384 texels on a
-// side, so both factors fit the 16-bit multiply-add.
-inline __m128i RowOffset(__m128i j, __m128i pitch) { return _mm_madd_epi16(j, pitch); }
-
-// The four lanes of v as integers, taken from the register rather than through memory.
-struct LaneInts {
-    int i[kLanes];
-};
-[[gnu::always_inline]] inline LaneInts Lanes(__m128i v) {
-    return {{_mm_cvtsi128_si32(v), _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)),
-             _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)), _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF))}};
+// The texels at the given word offsets into each lane's level.
+[[gnu::always_inline]] inline WordLanes Fetch(const LevelLanes& l, IntLanes offsets) {
+    const IntLanes at = l.start + offsets;
+#ifdef __AVX2__
+    return reinterpret_cast<WordLanes>(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(l.texels), reinterpret_cast<__m256i>(at), 4));
+#else
+    WordLanes w;
+    for (int i = 0; i < kLanes; ++i) w[i] = l.texels[at[i]];
+    return w;
+#endif
 }
 
-// The texels at the given word offsets into each lane's level, as four words.
-[[gnu::always_inline]] inline __m128i Fetch(const LevelLanes& l, __m128i offsets) {
-    const LaneInts o = Lanes(offsets);
-    return _mm_setr_epi32(static_cast<int>(l.texels[0][o.i[0]]), static_cast<int>(l.texels[1][o.i[1]]),
-                          static_cast<int>(l.texels[2][o.i[2]]), static_cast<int>(l.texels[3][o.i[3]]));
-}
-
-// The texels at offsets o and o + 1 of each lane's level, as two times four words.
-[[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, __m128i offsets, __m128i& first, __m128i& second) {
-    const LaneInts o = Lanes(offsets);
-    auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.texels[i] + o.i[i])); };
-    const __m128 lanes01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
-    const __m128 lanes23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
-    first = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(2, 0, 2, 0)));
-    second = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(3, 1, 3, 1)));
+// The texels at offsets o and o + 1 of each lane's level.
+[[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, IntLanes offsets, WordLanes& first,
+                                              WordLanes& second) {
+#ifdef __AVX2__
+    first = Fetch(l, offsets);
+    second = Fetch(l, offsets + 1);
+#else
+    const IntLanes at = l.start + offsets;
+    for (int i = 0; i < kLanes; ++i) {
+        const std::uint32_t* p = l.texels + at[i];
+        first[i] = p[0];
+        second[i] = p[1];
+    }
+#endif
 }
 
 // Point and linear samples of one level per lane, as floats 0 .. 255.
 // u and v are already wrapped into [0, 1).
-[[gnu::always_inline]] inline ColorLanes SamplePoint(const LevelLanes& l, __m128 u, __m128 v) {
-    auto index = [](__m128 t, __m128 size, __m128i sizeInt) {
-        const __m128i i = _mm_cvttps_epi32(_mm_mul_ps(t, size));
-        const __m128i last = _mm_sub_epi32(sizeInt, _mm_set1_epi32(1));
-        const __m128i over = _mm_cmpgt_epi32(i, last);
-        return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, i));
+[[gnu::always_inline]] inline ColorLanes SamplePoint(const LevelLanes& l, FloatLanes u, FloatLanes v) {
+    auto index = [](FloatLanes t, FloatLanes size, IntLanes sizeInt) {
+        const IntLanes i = Truncate(t * size);
+        const IntLanes last = sizeInt - 1;
+        return i > last ? last : i;
     };
-    const __m128i i = index(u, l.width, l.widthInt), j = index(v, l.height, l.heightInt);
-    return UnpackWords(Fetch(l, _mm_add_epi32(RowOffset(j, l.pitch), i)));
+    const IntLanes i = index(u, l.width, l.widthInt), j = index(v, l.height, l.heightInt);
+    return UnpackWords(Fetch(l, j * l.pitch + i));
 }
 
-[[gnu::always_inline]] inline ColorLanes SampleLinear(const LevelLanes& l, __m128 u, __m128 v) {
-    const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
-    const __m128 x = _mm_sub_ps(_mm_mul_ps(u, l.width), half);
-    const __m128 y = _mm_sub_ps(_mm_mul_ps(v, l.height), half);
-    __m128 x0f, y0f;
-    const __m128i x0 = FloorLanes(x, x0f), y0 = FloorLanes(y, y0f);
-    const __m128 fx = _mm_sub_ps(x, x0f), fy = _mm_sub_ps(y, y0f);
-    const __m128i step = _mm_set1_epi32(1);
-    const __m128i i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
-    const __m128i i1 = WrapIndex(_mm_add_epi32(i0, step), l.widthInt);
-    const __m128i j1 = WrapIndex(_mm_add_epi32(j0, step), l.heightInt);
-    const __m128i row0 = RowOffset(j0, l.pitch), row1 = RowOffset(j1, l.pitch);
-    __m128i w00, w01, w10, w11;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(i1, _mm_add_epi32(i0, step))) == 0xFFFF) {
+[[gnu::always_inline]] inline ColorLanes SampleLinear(const LevelLanes& l, FloatLanes u, FloatLanes v) {
+    const FloatLanes x = u * l.width - 0.5f;
+    const FloatLanes y = v * l.height - 0.5f;
+    FloatLanes x0f, y0f;
+    const IntLanes x0 = FloorLanes(x, x0f), y0 = FloorLanes(y, y0f);
+    const FloatLanes fx = x - x0f, fy = y - y0f;
+    const IntLanes i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
+    const IntLanes i1 = WrapIndex(i0 + 1, l.widthInt), j1 = WrapIndex(j0 + 1, l.heightInt);
+    const IntLanes row0 = j0 * l.pitch, row1 = j1 * l.pitch;
+    WordLanes w00, w01, w10, w11;
+    if (Bits(i1 != i0 + 1) == 0) {
         // No lane wraps around the right edge: each pair of texels lies side by side.
-        FetchPairs(l, _mm_add_epi32(row0, i0), w00, w01);
-        FetchPairs(l, _mm_add_epi32(row1, i0), w10, w11);
+        FetchPairs(l, row0 + i0, w00, w01);
+        FetchPairs(l, row1 + i0, w10, w11);
     } else {
-        w00 = Fetch(l, _mm_add_epi32(row0, i0));
-        w01 = Fetch(l, _mm_add_epi32(row0, i1));
-        w10 = Fetch(l, _mm_add_epi32(row1, i0));
-        w11 = Fetch(l, _mm_add_epi32(row1, i1));
+        w00 = Fetch(l, row0 + i0);
+        w01 = Fetch(l, row0 + i1);
+        w10 = Fetch(l, row1 + i0);
+        w11 = Fetch(l, row1 + i1);
     }
     const ColorLanes t00 = UnpackWords(w00), t01 = UnpackWords(w01), t10 = UnpackWords(w10), t11 = UnpackWords(w11);
-    const __m128 gx = _mm_sub_ps(one, fx), gy = _mm_sub_ps(one, fy);
-    auto bilinear = [&](__m128 c00, __m128 c01, __m128 c10, __m128 c11) {
-        const __m128 top = _mm_add_ps(_mm_mul_ps(c00, gx), _mm_mul_ps(c01, fx));
-        const __m128 bottom = _mm_add_ps(_mm_mul_ps(c10, gx), _mm_mul_ps(c11, fx));
-        return _mm_add_ps(_mm_mul_ps(top, gy), _mm_mul_ps(bottom, fy));
+    const FloatLanes gx = 1.0f - fx, gy = 1.0f - fy;
+    auto bilinear = [&](FloatLanes c00, FloatLanes c01, FloatLanes c10, FloatLanes c11) {
+        const FloatLanes top = c00 * gx + c01 * fx;
+        const FloatLanes bottom = c10 * gx + c11 * fx;
+        return top * gy + bottom * fy;
     };
     return {bilinear(t00.b, t01.b, t10.b, t11.b), bilinear(t00.g, t01.g, t10.g, t11.g),
             bilinear(t00.r, t01.r, t10.r, t11.r), bilinear(t00.a, t01.a, t10.a, t11.a)};
 }
 
-[[gnu::always_inline]] inline ColorLanes SampleLevel(const LevelLanes& l, DWORD filter, __m128 u, __m128 v) {
+[[gnu::always_inline]] inline ColorLanes SampleLevel(const LevelLanes& l, DWORD filter, FloatLanes u, FloatLanes v) {
     return filter == D3DTEXF_POINT ? SamplePoint(l, u, v) : SampleLinear(l, u, v);
 }
 
-ColorLanes Lerp(const ColorLanes& a, const ColorLanes& b, __m128 t) {
-    auto lerp = [t](__m128 x, __m128 y) { return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, x), t)); };
-    return {lerp(a.b, b.b), lerp(a.g, b.g), lerp(a.r, b.r), lerp(a.a, b.a)};
+ColorLanes Lerp(const ColorLanes& a, const ColorLanes& b, FloatLanes t) {
+    return {a.b + (b.b - a.b) * t, a.g + (b.g - a.g) * t, a.r + (b.r - a.r) * t, a.a + (b.a - a.a) * t};
 }
 
-ColorLanes Add(const ColorLanes& a, const ColorLanes& b) {
-    return {_mm_add_ps(a.b, b.b), _mm_add_ps(a.g, b.g), _mm_add_ps(a.r, b.r), _mm_add_ps(a.a, b.a)};
-}
-
-ColorLanes Scale(const ColorLanes& c, __m128 s) {
-    return {_mm_mul_ps(c.b, s), _mm_mul_ps(c.g, s), _mm_mul_ps(c.r, s), _mm_mul_ps(c.a, s)};
-}
+ColorLanes Scale(const ColorLanes& c, FloatLanes s) { return {c.b * s, c.g * s, c.r * s, c.a * s}; }
 
 // The levels a minified sample reads at level of detail lod (log2 of texels
 // per pixel) and the weight of the second, as the mip filter chooses them.
@@ -182,6 +168,42 @@ MipChoice ChooseLevels(const SamplerSetup& s, float lod) {
     if (level0 < s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
     if (t == 0.0f || level0 >= last) return {level0, level0, 0.0f};
     return {level0, level0 + 1, t};
+}
+
+// The levels of every lane and the second level's weight.
+struct MipLanes {
+    IntLanes level0;
+    IntLanes level1;  // equal to level0 in lanes where one level suffices
+    FloatLanes weight1;
+    bool twoLevels;  // some lane reads two levels
+};
+
+// ChooseLevels for every lane at once; lanes outside `minified` read the base level.
+[[gnu::always_inline]] inline MipLanes ChooseLevels(const SamplerSetup& s, FloatLanes lod, IntLanes minified) {
+    const int last = s.image->levelCount - 1;
+    const IntLanes base = SplatInt(s.baseLevel);
+    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {base, base, Splat(0.0f), false};
+    lod = Min(Max(lod, Splat(0.0f)), Splat(static_cast<float>(last)));
+    FloatLanes unused;
+    if (s.mipFilter == D3DTEXF_POINT) {
+        IntLanes level = FloorLanes(lod + 0.5f, unused);
+        level = level < base ? base : level;
+        level = level > last ? SplatInt(last) : level;
+        level = minified ? level : base;
+        return {level, level, Splat(0.0f), false};
+    }
+    FloatLanes level0Float;
+    const IntLanes level0 = FloorLanes(lod, level0Float);
+    const FloatLanes t = lod - level0Float;
+    const IntLanes belowBase = level0 < base;
+    const IntLanes single = (t == 0.0f) | (level0 > last - 1);
+    const IntLanes two = ~(belowBase | single) & minified;  // lanes of two levels
+    MipLanes m;
+    m.level0 = (~belowBase & minified) ? level0 : base;
+    m.level1 = m.level0 - two;  // all-ones lanes add one
+    m.weight1 = two ? t : Splat(0.0f);
+    m.twoLevels = Bits(two) != 0;
+    return m;
 }
 
 // How one lane reads the texture: `probes` samples from the chosen levels with
@@ -242,51 +264,9 @@ LaneFootprint AnisotropicFootprint(const SamplerSetup& s, float lod, float fux, 
     return f;
 }
 
-// The levels of every lane and the second level's weight.
-struct MipLanes {
-    __m128i level0;
-    __m128i level1;  // equal to level0 in lanes where one level suffices
-    __m128 weight1;
-    bool twoLevels;  // some lane reads two levels
-};
-
-// ChooseLevels for four lanes at once; lanes outside `minified` read the base level.
-[[gnu::always_inline]] inline MipLanes ChooseLevels(const SamplerSetup& s, __m128 lod, __m128 minified) {
-    const int last = s.image->levelCount - 1;
-    const __m128i base = _mm_set1_epi32(s.baseLevel);
-    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {base, base, _mm_setzero_ps(), false};
-    const __m128i lastLevel = _mm_set1_epi32(last);
-    const __m128i minifiedInt = _mm_castps_si128(minified);
-    auto select = [](__m128i mask, __m128i a, __m128i b) {
-        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-    };
-    lod = _mm_min_ps(_mm_max_ps(lod, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(last)));
-    __m128 unused;
-    if (s.mipFilter == D3DTEXF_POINT) {
-        __m128i level = FloorLanes(_mm_add_ps(lod, _mm_set1_ps(0.5f)), unused);
-        level = select(_mm_cmplt_epi32(level, base), base, level);
-        level = select(_mm_cmpgt_epi32(level, lastLevel), lastLevel, level);
-        level = select(minifiedInt, level, base);
-        return {level, level, _mm_setzero_ps(), false};
-    }
-    __m128 level0Float;
-    const __m128i level0 = FloorLanes(lod, level0Float);
-    const __m128 t = _mm_sub_ps(lod, level0Float);
-    const __m128i belowBase = _mm_cmplt_epi32(level0, base);
-    const __m128i single = _mm_or_si128(_mm_castps_si128(_mm_cmpeq_ps(t, _mm_setzero_ps())),
-                                        _mm_cmpgt_epi32(level0, _mm_sub_epi32(lastLevel, _mm_set1_epi32(1))));
-    const __m128i one = _mm_andnot_si128(_mm_or_si128(belowBase, single), minifiedInt);  // lanes of two levels
-    MipLanes m;
-    m.level0 = select(_mm_andnot_si128(belowBase, minifiedInt), level0, base);
-    m.level1 = _mm_sub_epi32(m.level0, one);  // all-ones lanes add one
-    m.weight1 = _mm_and_ps(_mm_castsi128_ps(one), t);
-    m.twoLevels = _mm_movemask_epi8(one) != 0;
-    return m;
-}
-
-// One probe for every lane: from its levels, with the lanes' filters, at (u, v).
-ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, __m128 weight1, DWORD filter,
-                          __m128 u, __m128 v) {
+// One probe for every lane: from its levels, with the lanes' filter, at (u, v).
+ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, FloatLanes weight1, DWORD filter,
+                          FloatLanes u, FloatLanes v) {
     const ColorLanes c0 = SampleLevel(level0, filter, u, v);
     if (level1 == nullptr) return c0;
     // A lane of one level has its second level equal to the first and weight 0: c0 + 0 is c0.
@@ -294,12 +274,13 @@ ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, __
 }
 
 // Lanes of which some read anisotropically, or filter differently from the others.
-ColorLanes SampleFootprints(const SamplerSetup& s, __m128 u, __m128 v, const LaneFootprint (&lane)[kLanes]) {
+ColorLanes SampleFootprints(const SamplerSetup& s, FloatLanes u, FloatLanes v, const LaneFootprint (&lane)[kLanes]) {
     const TexelImage& image = *s.image;
-    alignas(16) int level0[kLanes], level1[kLanes], probes[kLanes];
-    alignas(16) float weight1[kLanes], first[kLanes], stepU[kLanes], stepV[kLanes], scale[kLanes];
+    IntLanes level0, level1, probes;
+    FloatLanes weight1, first, stepU, stepV, scale;
     bool twoLevels = false, mixedFilters = false;
     int mostProbes = 1;
+    unsigned pointBits = 0;
     for (int i = 0; i < kLanes; ++i) {
         const LaneFootprint& f = lane[i];
         level0[i] = f.mip.level0;
@@ -307,6 +288,7 @@ ColorLanes SampleFootprints(const SamplerSetup& s, __m128 u, __m128 v, const Lan
         weight1[i] = f.mip.weight1;
         twoLevels |= f.mip.level1 != f.mip.level0;
         mixedFilters |= f.filter != lane[0].filter;
+        pointBits |= (f.filter == D3DTEXF_POINT ? 1u : 0u) << i;
         first[i] = f.first;
         stepU[i] = f.stepU;
         stepV[i] = f.stepV;
@@ -314,39 +296,30 @@ ColorLanes SampleFootprints(const SamplerSetup& s, __m128 u, __m128 v, const Lan
         probes[i] = f.probes;
         mostProbes = std::max(mostProbes, f.probes);
     }
-    const LevelLanes levels0 = GatherLevels(image, _mm_load_si128(reinterpret_cast<const __m128i*>(level0)));
+    const LevelLanes levels0 = GatherLevels(image, level0);
     LevelLanes levels1;
-    if (twoLevels) levels1 = GatherLevels(image, _mm_load_si128(reinterpret_cast<const __m128i*>(level1)));
+    if (twoLevels) levels1 = GatherLevels(image, level1);
     const LevelLanes* second = twoLevels ? &levels1 : nullptr;
-    const __m128 weight = _mm_load_ps(weight1);
     // Lanes that filter by point, when the lanes do not agree.
-    __m128 pointLanes = _mm_setzero_ps();
-    if (mixedFilters) {
-        unsigned bits = 0;
-        for (int i = 0; i < kLanes; ++i) bits |= (lane[i].filter == D3DTEXF_POINT ? 1u : 0u) << i;
-        pointLanes = LaneMask(bits);
-    }
-    auto probe = [&](__m128 pu, __m128 pv) {
-        if (!mixedFilters) return SampleMinified(levels0, second, weight, lane[0].filter, pu, pv);
-        return Select(pointLanes, SampleMinified(levels0, second, weight, D3DTEXF_POINT, pu, pv),
-                      SampleMinified(levels0, second, weight, D3DTEXF_LINEAR, pu, pv));
+    const IntLanes pointLanes = LaneMask(pointBits);
+    auto probe = [&](FloatLanes pu, FloatLanes pv) {
+        if (!mixedFilters) return SampleMinified(levels0, second, weight1, lane[0].filter, pu, pv);
+        return Select(pointLanes, SampleMinified(levels0, second, weight1, D3DTEXF_POINT, pu, pv),
+                      SampleMinified(levels0, second, weight1, D3DTEXF_LINEAR, pu, pv));
     };
 
-    if (mostProbes == 1) return Scale(probe(u, v), _mm_load_ps(scale));
-    const __m128 firstOffset = _mm_load_ps(first), du = _mm_load_ps(stepU), dv = _mm_load_ps(stepV);
-    const __m128i probeCount = _mm_load_si128(reinterpret_cast<const __m128i*>(probes));
+    if (mostProbes == 1) return Scale(probe(u, v), scale);
     ColorLanes sum = SplatColor(0, 0, 0, 0);
     for (int i = 0; i < mostProbes; ++i) {
-        const __m128 offset = _mm_add_ps(firstOffset, _mm_set1_ps(static_cast<float>(i)));
-        const __m128 pu = Wrap(_mm_add_ps(u, _mm_mul_ps(offset, du)));
-        const __m128 pv = Wrap(_mm_add_ps(v, _mm_mul_ps(offset, dv)));
-        const ColorLanes c = probe(pu, pv);
+        const FloatLanes offset = first + static_cast<float>(i);
+        const ColorLanes c = probe(Wrap(u + offset * stepU), Wrap(v + offset * stepV));
         // Lanes with fewer probes add nothing more.
-        const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(probeCount, _mm_set1_epi32(i)));
-        sum = Add(sum, {_mm_and_ps(c.b, counts), _mm_and_ps(c.g, counts), _mm_and_ps(c.r, counts),
-                        _mm_and_ps(c.a, counts)});
+        const IntLanes counts = probes > i;
+        const FloatLanes zero = Splat(0.0f);
+        sum = {sum.b + (counts ? c.b : zero), sum.g + (counts ? c.g : zero), sum.r + (counts ? c.r : zero),
+               sum.a + (counts ? c.a : zero)};
     }
-    return Scale(sum, _mm_load_ps(scale));
+    return Scale(sum, scale);
 }
 
 }  // namespace
@@ -368,34 +341,31 @@ SamplerSetup MakeSamplerSetup(const DWORD* states, const TexelImage* image, DWOR
     return s;
 }
 
-ColorLanes SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned active) {
+void SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned active, ColorLanes& out) {
     const TexelImage& image = *s.image;
     // Wrap addressing: only the fraction of a coordinate matters.
-    const __m128 u = Wrap(t.u), v = Wrap(t.v);
+    const FloatLanes u = Wrap(t.u), v = Wrap(t.v);
     const float width = static_cast<float>(image.levels[0].width);
     const float height = static_cast<float>(image.levels[0].height);
     // The footprint of one pixel in level-0 texels.
-    const __m128 w = _mm_set1_ps(width), h = _mm_set1_ps(height);
-    const __m128 fux = _mm_mul_ps(t.dudx, w), fvx = _mm_mul_ps(t.dvdx, h);
-    const __m128 fuy = _mm_mul_ps(t.dudy, w), fvy = _mm_mul_ps(t.dvdy, h);
-    const __m128 longer2 = _mm_max_ps(_mm_add_ps(_mm_mul_ps(fuy, fuy), _mm_mul_ps(fvy, fvy)),
-                                      _mm_add_ps(_mm_mul_ps(fux, fux), _mm_mul_ps(fvx, fvx)));
+    const FloatLanes fux = t.dudx * width, fvx = t.dvdx * height;
+    const FloatLanes fuy = t.dudy * width, fvy = t.dvdy * height;
+    const FloatLanes longer2 = Max(fuy * fuy + fvy * fvy, fux * fux + fvx * fvx);
     // A footprint of at most one texel with no positive bias magnifies whatever log2 gives, so skip it.
-    const unsigned small = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(longer2, _mm_set1_ps(1.0f))));
+    const unsigned small = Bits(longer2 <= 1.0f);
     const unsigned minifiable = s.lodBias <= 0.0f ? active & ~small : active;
     if (minifiable == 0) {
-        const MipLanes base = ChooseLevels(s, _mm_setzero_ps(), _mm_setzero_ps());
-        return Scale(SampleLevel(GatherLevels(image, base.level0), s.magFilter, u, v), _mm_set1_ps(1.0f / 255.0f));
+        const MipLanes base = ChooseLevels(s, Splat(0.0f), SplatInt(0));
+        out = Scale(SampleLevel(GatherLevels(image, base.level0), s.magFilter, u, v), Splat(1.0f / 255.0f));
+        return;
     }
     // log2 of the longer derivative's length, lane by lane.
-    alignas(16) float log2Longer[kLanes] = {};
-    alignas(16) float l2[kLanes];
-    _mm_store_ps(l2, longer2);
+    FloatLanes log2Longer = Splat(0.0f);
     for (int i = 0; i < kLanes; ++i) {
-        if (minifiable & (1u << i)) log2Longer[i] = std::log2(l2[i]);
+        if (minifiable & (1u << i)) log2Longer[i] = std::log2(longer2[i]);
     }
-    const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_load_ps(log2Longer)), _mm_set1_ps(s.lodBias));
-    const unsigned minified = minifiable & static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(lod, _mm_setzero_ps())));
+    const FloatLanes lod = 0.5f * log2Longer + s.lodBias;
+    const unsigned minified = minifiable & Bits(lod > 0.0f);
     const bool anisotropic = s.minFilter == D3DTEXF_ANISOTROPIC && s.maxAnisotropy > 1;
     const DWORD minFilter = s.minFilter == D3DTEXF_POINT ? D3DTEXF_POINT : D3DTEXF_LINEAR;
     const bool oneFilter = minified == 0 || (minified == active && !anisotropic) || minFilter == s.magFilter;
@@ -404,23 +374,25 @@ ColorLanes SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned
         const DWORD filter = minified != 0 ? minFilter : s.magFilter;
         const MipLanes mip = ChooseLevels(s, lod, LaneMask(minified));
         const ColorLanes c0 = SampleLevel(GatherLevels(image, mip.level0), filter, u, v);
-        if (!mip.twoLevels) return Scale(c0, _mm_set1_ps(1.0f / 255.0f));
+        if (!mip.twoLevels) {
+            out = Scale(c0, Splat(1.0f / 255.0f));
+            return;
+        }
         // Lanes of one level have weight 0 and their second level equal to the first: c0 + 0 is c0.
         const ColorLanes c1 = SampleLevel(GatherLevels(image, mip.level1), filter, u, v);
-        return Scale(Lerp(c0, c1, mip.weight1), _mm_set1_ps(1.0f / 255.0f));
+        out = Scale(Lerp(c0, c1, mip.weight1), Splat(1.0f / 255.0f));
+        return;
     }
 
     const LaneFootprint magnified = SingleSample({s.baseLevel, s.baseLevel, 0.0f}, s.magFilter);
-    LaneFootprint lane[kLanes] = {magnified, magnified, magnified, magnified};
-    alignas(16) float lods[kLanes], ux[kLanes], vx[kLanes], uy[kLanes], vy[kLanes];
-    _mm_store_ps(lods, lod);
-    _mm_store_ps(ux, fux), _mm_store_ps(vx, fvx), _mm_store_ps(uy, fuy), _mm_store_ps(vy, fvy);
+    LaneFootprint lane[kLanes];
     for (int i = 0; i < kLanes; ++i) {
+        lane[i] = magnified;
         if (!(minified & (1u << i))) continue;
-        lane[i] = anisotropic ? AnisotropicFootprint(s, lods[i], ux[i], vx[i], uy[i], vy[i], width, height)
-                              : SingleSample(ChooseLevels(s, lods[i]), s.minFilter);
+        lane[i] = anisotropic ? AnisotropicFootprint(s, lod[i], fux[i], fvx[i], fuy[i], fvy[i], width, height)
+                              : SingleSample(ChooseLevels(s, lod[i]), s.minFilter);
     }
-    return SampleFootprints(s, u, v, lane);
+    out = SampleFootprints(s, u, v, lane);
 }
 
 }  // namespace d3d9::ref

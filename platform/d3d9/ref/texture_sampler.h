@@ -23,9 +23,9 @@ struct SamplerSetup {
 
 SamplerSetup MakeSamplerSetup(const DWORD* samplerStates, const TexelImage* image, DWORD deviceMaxAnisotropy);
 
-// The texture's colour at four pixels, channels in [0, 1]. Lanes whose bit
-// in `active` is clear are not looked at closely: they read some texel of the
-// texture.
-ColorLanes SampleTexture(const SamplerSetup& sampler, const TexCoordLanes& coords, unsigned active);
+// The texture's colour at each lane's pixel, channels in [0, 1]. Lanes whose
+// bit in `active` is clear are not looked at closely: they read some texel of
+// the texture.
+void SampleTexture(const SamplerSetup& sampler, const TexCoordLanes& coords, unsigned active, ColorLanes& out);
 
 }  // namespace d3d9::ref

@@ -43,10 +43,7 @@ struct ArgumentSources {
         default: c = src.current; break;
     }
     if (arg & D3DTA_ALPHAREPLICATE) c = {c.a, c.a, c.a, c.a};
-    if (arg & D3DTA_COMPLEMENT) {
-        const __m128 one = _mm_set1_ps(1.0f);
-        c = {_mm_sub_ps(one, c.b), _mm_sub_ps(one, c.g), _mm_sub_ps(one, c.r), _mm_sub_ps(one, c.a)};
-    }
+    if (arg & D3DTA_COMPLEMENT) c = {1.0f - c.b, 1.0f - c.g, 1.0f - c.r, 1.0f - c.a};
     return c;
 }
 
@@ -56,7 +53,7 @@ struct ArgumentSources {
         case D3DTOP_SELECTARG2: return Argument(op.arg2, src);
         default: {  // D3DTOP_MODULATE
             const ColorLanes a = Argument(op.arg1, src), b = Argument(op.arg2, src);
-            return {_mm_mul_ps(a.b, b.b), _mm_mul_ps(a.g, b.g), _mm_mul_ps(a.r, b.r), _mm_mul_ps(a.a, b.a)};
+            return {a.b * b.b, a.g * b.g, a.r * b.r, a.a * b.a};
         }
     }
 }
@@ -99,16 +96,16 @@ TextureStages::TextureStages(const PipelineState& state, TextureCache& textures,
     }
 }
 
-ColorLanes TextureStages::Shade(const StageInputs& in) const {
+void TextureStages::Shade(const StageInputs& in, ColorLanes& out) const {
     ColorLanes current = in.diffuse;
     for (const Stage& stage : stages_) {
         ColorLanes texture = SplatColor(0, 0, 0, 1);
         if (stage.samples) {
             if (stage.texCoordSet >= 0) {
-                texture = SampleTexture(stage.sampler, in.texCoords[stage.texCoordSet], in.active);
+                SampleTexture(stage.sampler, in.texCoords[stage.texCoordSet], in.active, texture);
             } else {
-                const __m128 zero = _mm_setzero_ps();
-                texture = SampleTexture(stage.sampler, TexCoordLanes{zero, zero, zero, zero, zero, zero}, in.active);
+                const FloatLanes zero = Splat(0.0f);
+                SampleTexture(stage.sampler, TexCoordLanes{zero, zero, zero, zero, zero, zero}, in.active, texture);
             }
         }
         if (stage.takesTexture) {
@@ -125,7 +122,7 @@ ColorLanes TextureStages::Shade(const StageInputs& in) const {
         if (!stage.alphaPasses) next.a = Operate(stage.alpha, src).a;
         current = next;
     }
-    return current;
+    out = current;
 }
 
 }  // namespace d3d9::ref

@@ -14,7 +14,7 @@
 
 namespace d3d9::ref {
 
-// What the stages see of four pixels.
+// What the stages see of a group of pixels.
 struct StageInputs {
     ColorLanes diffuse;
     const TexCoordLanes* texCoords;  // per coordinate set
@@ -28,7 +28,7 @@ public:
 
     // Bit i set when some stage reads coordinate set i.
     unsigned TexCoordSetsRead() const { return setsRead_; }
-    ColorLanes Shade(const StageInputs& in) const;
+    void Shade(const StageInputs& in, ColorLanes& out) const;
 
     struct Operation {
         DWORD op;
