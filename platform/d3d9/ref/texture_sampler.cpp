@@ -82,8 +82,15 @@ struct LevelLanes {
 [[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, IntLanes offsets, WordLanes& first,
                                               WordLanes& second) {
 #ifdef __AVX2__
-    first = Fetch(l, offsets);
-    second = Fetch(l, offsets + 1);
+    // Each pair is one 64-bit word: two gathers of four, then the words sorted out.
+    const __m256i at = reinterpret_cast<__m256i>(l.start + offsets);
+    const long long* base = reinterpret_cast<const long long*>(l.texels);
+    const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(at), 4));
+    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(at, 1), 4));
+    first = reinterpret_cast<WordLanes>(
+        _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88)), 0xD8));
+    second = reinterpret_cast<WordLanes>(
+        _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8));
 #else
     const IntLanes at = l.start + offsets;
     for (int i = 0; i < kLanes; ++i) {
