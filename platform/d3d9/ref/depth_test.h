@@ -4,6 +4,9 @@
 #pragma once
 
 #include <emmintrin.h>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -51,18 +54,28 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
     std::uint32_t passing = 0;
     UINT s = 0;
     if (samples >= 4) {
-        const __m128d corner = _mm_set1_pd(cornerDepth), zero = _mm_setzero_pd(), top = _mm_set1_pd(depthMax);
-        const __m128d half = _mm_set1_pd(0.5);
-        // Rounded to the nearest step, within the buffer's range.
-        auto round = [&](const double* offset) {
-            const __m128d z = _mm_min_pd(top, _mm_max_pd(zero, _mm_add_pd(corner, _mm_loadu_pd(offset))));
-            return _mm_cvttpd_epi32(_mm_add_pd(z, half));
+        // Rounded to the nearest step, within the buffer's range; four at once with AVX.
+        auto round4 = [&](const double* offset) {
+#ifdef __AVX2__
+            const __m256d z = _mm256_min_pd(_mm256_set1_pd(depthMax),
+                                            _mm256_max_pd(_mm256_setzero_pd(), _mm256_add_pd(_mm256_set1_pd(cornerDepth),
+                                                                                              _mm256_loadu_pd(offset))));
+            return _mm256_cvttpd_epi32(_mm256_add_pd(z, _mm256_set1_pd(0.5)));
+#else
+            const __m128d corner = _mm_set1_pd(cornerDepth), zero = _mm_setzero_pd(), top = _mm_set1_pd(depthMax);
+            const __m128d half = _mm_set1_pd(0.5);
+            auto round = [&](const double* two) {
+                const __m128d z = _mm_min_pd(top, _mm_max_pd(zero, _mm_add_pd(corner, _mm_loadu_pd(two))));
+                return _mm_cvttpd_epi32(_mm_add_pd(z, half));
+            };
+            return _mm_unpacklo_epi64(round(offset), round(offset + 2));
+#endif
         };
         const __m128i less = _mm_set1_epi32((p.depthPasses & 1) ? -1 : 0);
         const __m128i equal = _mm_set1_epi32((p.depthPasses & 2) ? -1 : 0);
         const __m128i greater = _mm_set1_epi32((p.depthPasses & 4) ? -1 : 0);
         for (; s + 4 <= samples; s += 4) {
-            const __m128i z = _mm_unpacklo_epi64(round(sampleDepth + s), round(sampleDepth + s + 2));
+            const __m128i z = round4(sampleDepth + s);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
             // Values below 2^24 compare correctly as signed numbers.
             const __m128i old = detail::LoadDepth4(d, s);
