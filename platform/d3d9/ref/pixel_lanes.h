@@ -1,8 +1,8 @@
-// Eight pixels of a row shaded together, one per vector lane. Every value is
+// Eight pixels of a row (four without AVX2) shaded together, one per vector lane. Every value is
 // worked out with the same single-precision operations, in the same order,
 // as for one pixel alone, so a pixel's colour does not depend on its
-// neighbours in the group. The vectors are the compiler's own: with AVX2
-// they fill one register, otherwise two SSE registers that run side by side.
+// neighbours in the group. The vectors are the compiler's own, one AVX2 or
+// SSE register each.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,11 @@
 
 namespace d3d9::ref {
 
+#ifdef __AVX2__
 constexpr int kLanes = 8;
+#else
+constexpr int kLanes = 4;
+#endif
 
 using FloatLanes = float __attribute__((vector_size(4 * kLanes)));
 using IntLanes = std::int32_t __attribute__((vector_size(4 * kLanes)));
@@ -68,15 +72,14 @@ inline unsigned Bits(IntLanes mask) {
 #ifdef __AVX2__
     return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
 #else
-    unsigned bits = 0;
-    for (int i = 0; i < kLanes; ++i) bits |= (mask[i] != 0 ? 1u : 0u) << i;
-    return bits;
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
 #endif
 }
 
 // All-ones lanes for the set bits.
 inline IntLanes LaneMask(unsigned bits) {
-    const IntLanes bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    IntLanes bit;
+    for (int i = 0; i < kLanes; ++i) bit[i] = 1 << i;
     return (SplatInt(static_cast<std::int32_t>(bits)) & bit) != 0;
 }
 
