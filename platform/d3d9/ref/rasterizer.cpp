@@ -204,34 +204,35 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
         };
         const double rowDepth = tri.depthDy * (py - 0.5 - tri.originY);
 
-        // Four pixels at a time: coverage and depth one by one, colour for the four together.
-        for (int gx = x0; gx < x1; gx += kLanes) {
+        // A group of pixels at a time: coverage and depth one by one, colour for the group together.
+        const std::int64_t step[3] = {tri.edges[0].a * kSubpixelOne, tri.edges[1].a * kSubpixelOne,
+                                      tri.edges[2].a * kSubpixelOne};
+        for (int gx = x0; gx < x1;
+             gx += kLanes, edge[0] += step[0] * kLanes, edge[1] += step[1] * kLanes, edge[2] += step[2] * kLanes) {
             std::uint32_t masks[kLanes] = {};
             // Depth per covered sample; written only once the pixel survives the alpha test.
             std::uint32_t depthValue[kLanes][kMaxSamples];
             unsigned active = 0;
-            for (int k = 0; k < kLanes && gx + k < x1; ++k, edge[0] += tri.edges[0].a * kSubpixelOne,
-                     edge[1] += tri.edges[1].a * kSubpixelOne, edge[2] += tri.edges[2].a * kSubpixelOne) {
+            const int count = std::min(kLanes, x1 - gx);
+            const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
+            for (int k = 0; k < count; ++k) {
                 const int px = gx + k;
                 // Coverage: whole pixel in, whole pixel out, or sample by sample.
-                std::uint32_t mask;
-                if (px >= inner.x0 && px < inner.x1) {
-                    mask = fullMask;
-                } else if (edge[0] + so.maxOffset[0] <= 0 || edge[1] + so.maxOffset[1] <= 0 ||
-                    edge[2] + so.maxOffset[2] <= 0) {
-                    continue;
-                } else if (edge[0] + so.minOffset[0] > 0 && edge[1] + so.minOffset[1] > 0 && edge[2] + so.minOffset[2] > 0) {
-                    mask = fullMask;
-                } else {
-                    mask = 0;
-                    for (UINT s = 0; s < samples; ++s) {
-                        if (edge[0] + so.offset[0][s] > 0 && edge[1] + so.offset[1][s] > 0 &&
-                            edge[2] + so.offset[2][s] > 0) {
-                            mask |= 1u << s;
+                std::uint32_t mask = fullMask;
+                if (!inside && !(px >= inner.x0 && px < inner.x1)) {
+                    const std::int64_t e0 = edge[0] + step[0] * k, e1 = edge[1] + step[1] * k,
+                                       e2 = edge[2] + step[2] * k;
+                    if (e0 + so.maxOffset[0] <= 0 || e1 + so.maxOffset[1] <= 0 || e2 + so.maxOffset[2] <= 0) continue;
+                    if (e0 + so.minOffset[0] <= 0 || e1 + so.minOffset[1] <= 0 || e2 + so.minOffset[2] <= 0) {
+                        mask = 0;
+                        for (UINT s = 0; s < samples; ++s) {
+                            if (e0 + so.offset[0][s] > 0 && e1 + so.offset[1][s] > 0 && e2 + so.offset[2][s] > 0) {
+                                mask |= 1u << s;
+                            }
                         }
+                        mask &= fullMask;
+                        if (mask == 0) continue;
                     }
-                    mask &= fullMask;
-                    if (mask == 0) continue;
                 }
                 if (depthTest) {
                     const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) *
