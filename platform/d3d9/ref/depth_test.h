@@ -46,10 +46,21 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
 
 }  // namespace detail
 
+// The depth comparison, ready for four samples at a time.
+struct DepthComparison {
+    std::uint32_t passes;  // ComparisonBits of D3DRS_ZFUNC
+    __m128i less, equal, greater;
+};
+
+inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
+    return {passes, _mm_set1_epi32((passes & 1) ? -1 : 0), _mm_set1_epi32((passes & 2) ? -1 : 0),
+            _mm_set1_epi32((passes & 4) ? -1 : 0)};
+}
+
 // Depth at every sample of a pixel whose top-left corner has depth cornerDepth
 // (in buffer steps), into value[0 .. samples); returns the samples of mask that
 // pass the test. sampleDepth holds each sample's offset from the corner.
-[[gnu::always_inline]] inline std::uint32_t TestDepth(const PixelPipeline& p, double cornerDepth, const double* sampleDepth, double depthMax,
+[[gnu::always_inline]] inline std::uint32_t TestDepth(const DepthComparison& p, double cornerDepth, const double* sampleDepth, double depthMax,
                                UINT samples, std::uint32_t mask, const DepthSamples& d, std::uint32_t* value) {
     std::uint32_t passing = 0;
     UINT s = 0;
@@ -71,9 +82,7 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
             return _mm_unpacklo_epi64(round(offset), round(offset + 2));
 #endif
         };
-        const __m128i less = _mm_set1_epi32((p.depthPasses & 1) ? -1 : 0);
-        const __m128i equal = _mm_set1_epi32((p.depthPasses & 2) ? -1 : 0);
-        const __m128i greater = _mm_set1_epi32((p.depthPasses & 4) ? -1 : 0);
+        const __m128i less = p.less, equal = p.equal, greater = p.greater;
         for (; s + 4 <= samples; s += 4) {
             const __m128i z = round4(sampleDepth + s);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
@@ -90,7 +99,7 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
         const double z = std::clamp(cornerDepth + sampleDepth[s], 0.0, depthMax);
         value[s] = static_cast<std::uint32_t>(z + 0.5);
         const std::uint32_t old = d.depth16 != nullptr ? d.depth16[s] : d.depth32[s];
-        if (Passes(p.depthPasses, value[s], old)) passing |= 1u << s;
+        if (Passes(p.passes, value[s], old)) passing |= 1u << s;
     }
     return mask & passing;
 }

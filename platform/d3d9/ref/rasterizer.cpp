@@ -186,6 +186,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     // Kept in locals: stores into the buffers could otherwise change them as far as the compiler knows.
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
+    const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -237,7 +238,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 if (depthTest) {
                     const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) *
                                                depthMax;
-                    mask = TestDepth(pipeline, cornerDepth, so.depth, depthMax, samples, mask, depthAt(px),
+                    mask = TestDepth(depthComparison, cornerDepth, so.depth, depthMax, samples, mask, depthAt(px),
                                      depthValue[k]);
                     if (mask == 0) continue;
                 }
