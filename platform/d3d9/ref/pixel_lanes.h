@@ -24,6 +24,14 @@ constexpr int kLanes = 4;
 using FloatLanes = float __attribute__((vector_size(4 * kLanes)));
 using IntLanes = std::int32_t __attribute__((vector_size(4 * kLanes)));
 using WordLanes = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+using DoubleLanes = double __attribute__((vector_size(8 * kLanes)));
+
+// 0, 1, 2, ... : each lane's place in its group.
+inline DoubleLanes LaneIndex() {
+    DoubleLanes index;
+    for (int i = 0; i < kLanes; ++i) index[i] = i;
+    return index;
+}
 
 // The channels of eight colours, floats in [0, 1] (or 0 .. 255 where a
 // function says so).

@@ -137,8 +137,7 @@ PixelSpan InnerSpan(const Triangle& tri, const SampleOffsets& so, const std::int
 // centres, perspective-correct, packed as A8R8G8B8 words.
 WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const TextureStages& stages, int gx, int py,
                      unsigned active) {
-    FloatLanes fx;
-    for (int k = 0; k < kLanes; ++k) fx[k] = static_cast<float>(gx + k - tri.originX);
+    const FloatLanes fx = __builtin_convertvector((static_cast<double>(gx) + LaneIndex()) - tri.originX, FloatLanes);
     const FloatLanes fy = Splat(static_cast<float>(py - tri.originY));
     const FloatLanes w = 1.0f / Max(Splat(1e-20f), (tri.rhw.at + tri.rhw.dx * fx) + tri.rhw.dy * fy);
     auto evaluate = [&](const Plane& p) { return (p.at + (p.dx * fx + p.dy * fy)) * w; };
