@@ -149,10 +149,15 @@ WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const T
     for (unsigned sets = stages.TexCoordSetsRead(); sets != 0; sets &= sets - 1) {
         const int set = std::countr_zero(sets);
         const int first = kColorAttributes + 2 * set;
-        if (first + 1 >= tri.attributeCount) continue;
+        TexCoordLanes& c = coords[set];
+        if (first + 1 >= tri.attributeCount) {
+            // Vertices without this set read (0, 0).
+            const FloatLanes zero = Splat(0.0f);
+            c = {zero, zero, zero, zero, zero, zero};
+            continue;
+        }
         const Plane& pu = tri.attr[first];
         const Plane& pv = tri.attr[first + 1];
-        TexCoordLanes& c = coords[set];
         c.u = evaluate(pu);
         c.v = evaluate(pv);
         // The exact derivative of (a / w) / (1 / w) on screen: (d(a / w) - a d(1 / w)) * w.
