@@ -19,6 +19,8 @@ struct TexelLevel {
     const std::uint32_t* texels;
 };
 
+// The levels lie one after another in one block of memory: the sampler
+// addresses every level from the first level's texels.
 struct TexelImage {
     int levelCount;
     TexelLevel levels[kMaxTextureLevels];
