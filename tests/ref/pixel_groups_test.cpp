@@ -1,0 +1,78 @@
+// Neighbouring pixels of a row are shaded together in groups that start where
+// the row's drawing starts; a pixel's colour must not depend on which group it
+// falls in or on what its neighbours need. The same receding textured plane,
+// cut on the left by viewports that start at different columns (so that the
+// groups start at every possible place), must give the same pixels.
+#include "ref_fixture.h"
+
+namespace reftest {
+namespace {
+
+constexpr UINT kWidth = 96, kHeight = 40;
+constexpr int kCompared = 8;  // columns from here on are inside every viewport
+
+struct Filters {
+    const char* name;
+    DWORD mag, min, mip;
+    DWORD anisotropy;
+};
+
+std::vector<std::uint32_t> DrawPlaneFrom(int left, const Texture& texture, const Filters& f,
+                                       D3DMULTISAMPLE_TYPE samples) {
+    Device dev(kWidth, kHeight, samples);
+    DWORD* ts = dev.state.stageStates[0];
+    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    DWORD* ss = dev.state.samplerStates[0];
+    ss[D3DSAMP_MAGFILTER] = f.mag;
+    ss[D3DSAMP_MINFILTER] = f.min;
+    ss[D3DSAMP_MIPFILTER] = f.mip;
+    ss[D3DSAMP_MAXANISOTROPY] = f.anisotropy;
+    dev.state.textures[0] = &texture.view;
+    dev.state.viewport.X = static_cast<DWORD>(left);
+    dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
+    // Near on the left, ten times as far on the right and a little tilted, so
+    // that along a row the texture goes from magnified to minified over
+    // several levels and the footprint turns.
+    const float x0 = -40.5f, x1 = 88.5f;
+    dev.Draw(D3DPT_TRIANGLESTRIP,
+             std::vector<ScreenVertex>{{x0, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                       {x1, -0.5f, 0.5f, 0.1f, 0xFF80C0FF, 1.0f, 0.1f},
+                                       {x0, kHeight - 0.5f, 0.5f, 0.8f, 0xFFFF8040, 0.0f, 0.3f},
+                                       {x1, kHeight - 0.5f, 0.5f, 0.12f, 0xFF4080FF, 1.0f, 0.45f}},
+             kScreenFvf);
+    return dev.Read();
+}
+
+TEST(PixelGroups, APixelsColourDoesNotDependOnWhereItsGroupStarts) {
+    auto texture = MakeTexture(64, 64, 7, [](UINT level, UINT x, UINT y) {
+        return 0xFF000000u | ((x * 37u + level * 50u) & 0xFFu) << 16 | ((y * 91u) & 0xFFu) << 8 | ((x ^ y) * 23u & 0xFFu);
+    });
+    const Filters filters[] = {
+        {"point", D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT, 1},
+        {"linear", D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR, 1},
+        {"point up close, linear far away", D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_LINEAR, 1},
+        {"linear up close, point far away", D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_POINT, 1},
+        {"anisotropic", D3DTEXF_LINEAR, D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR, 16},
+    };
+    for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
+        for (const Filters& f : filters) {
+            const auto reference = DrawPlaneFrom(0, *texture, f, samples);
+            // Left edges 1 to 7 put every pixel at every place of a group of four or eight.
+            for (int left = 1; left < kCompared; ++left) {
+                const auto cut = DrawPlaneFrom(left, *texture, f, samples);
+                int differing = 0;
+                for (UINT y = 0; y < kHeight; ++y) {
+                    for (UINT x = kCompared; x < kWidth; ++x) differing += cut[y * kWidth + x] != reference[y * kWidth + x];
+                }
+                EXPECT_EQ(differing, 0) << f.name << ", viewport from column " << left << ", samples " << samples;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace reftest
