@@ -63,4 +63,18 @@ bool PresentPixels(HWND window, const std::uint32_t* pixels, UINT width, UINT he
     return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
 }
 
+bool GetWindowPixels(HWND window, UINT width, UINT height, WindowPixels& out) {
+    if (!IsLiveWindow(window) || window->fullscreen) return false;
+    SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
+    if (target == nullptr || target->w != static_cast<int>(width) || target->h != static_cast<int>(height)) return false;
+    // The same bytes as X8R8G8B8, reachable without locking.
+    if (target->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target) || target->pitch % 4 != 0) return false;
+    out = {static_cast<std::uint32_t*>(target->pixels), static_cast<UINT>(target->pitch / 4)};
+    return true;
+}
+
+bool ShowWindowPixels(HWND window) {
+    return IsLiveWindow(window) && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+}
+
 }  // namespace win32

@@ -21,4 +21,16 @@ bool SetFullscreen(HWND window, bool fullscreen);
 // never filtered. Returns false when the window cannot show it.
 bool PresentPixels(HWND window, const std::uint32_t* pixels, UINT width, UINT height, UINT pitchInPixels);
 
+// The window's own X8R8G8B8 pixels, when a picture of width x height is shown
+// there one to one (windowed, same size, same pixel layout): the caller may
+// write them from any thread and then calls ShowWindowPixels. False when the
+// picture must go through PresentPixels instead. Both are called from the
+// window's thread.
+struct WindowPixels {
+    std::uint32_t* pixels;
+    UINT pitchInPixels;
+};
+bool GetWindowPixels(HWND window, UINT width, UINT height, WindowPixels& out);
+bool ShowWindowPixels(HWND window);
+
 }  // namespace win32

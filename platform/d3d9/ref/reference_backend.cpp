@@ -118,11 +118,21 @@ void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels)
 HRESULT ReferenceBackend::Present(HWND window) {
     Finish();
     if (!target_) return D3DERR_INVALIDCALL;
-    Resolve();
-    textures_.EndFrame();
-    const bool shown = win32::PresentPixels(window, target_->Resolved(), static_cast<UINT>(target_->Width()),
-                                            static_cast<UINT>(target_->Height()),
-                                            static_cast<UINT>(target_->Width()));
+    const UINT width = static_cast<UINT>(target_->Width()), height = static_cast<UINT>(target_->Height());
+    win32::WindowPixels direct;
+    bool shown;
+    if (win32::GetWindowPixels(window, width, height, direct)) {
+        // Every thread resolves its bands straight into the window: no copy afterwards on one thread.
+        pool_.Run(target_->BandCount(), [&](int band) {
+            target_->ResolveBandInto(band, direct.pixels, direct.pitchInPixels);
+        });
+        textures_.EndFrame();
+        shown = win32::ShowWindowPixels(window);
+    } else {
+        Resolve();
+        textures_.EndFrame();
+        shown = win32::PresentPixels(window, target_->Resolved(), width, height, width);
+    }
     return shown ? D3D_OK : D3DERR_DEVICELOST;
 }
 

@@ -115,6 +115,15 @@ void RenderTarget::FillDepth(const PixelRect& rect, std::uint32_t value) {
 }
 
 void RenderTarget::ResolveBand(int band) {
+    if (samples_ <= 1) {
+        // The colour buffer is the picture.
+        FlushBand(band);
+        return;
+    }
+    ResolveBandInto(band, resolved_.data(), static_cast<std::size_t>(width_));
+}
+
+void RenderTarget::ResolveBandInto(int band, std::uint32_t* out, std::size_t pitchInPixels) {
     const PixelRect rows = BandRect(band);
     if (samples_ > 1) {
         // The average of equal samples is that sample, so the last colour clear
@@ -124,16 +133,23 @@ void RenderTarget::ResolveBand(int band) {
             std::find_if(list.rbegin(), list.rend(), [](const PendingClear& c) { return c.color; });
         if (lastColor != list.rend() && lastColor->rect == rows) {
             for (int y = rows.y0; y < rows.y1; ++y) {
-                FillWords(resolved_.data() + PixelIndex(0, y), static_cast<std::size_t>(width_), lastColor->colorValue);
+                FillWords(out + static_cast<std::size_t>(y) * pitchInPixels, static_cast<std::size_t>(width_),
+                          lastColor->colorValue);
             }
             return;
         }
     }
     FlushBand(band);
-    AverageRows(rows.y0, rows.y1);
+    if (samples_ <= 1) {
+        for (int y = rows.y0; y < rows.y1; ++y) {
+            std::copy_n(ColorAt(0, y), width_, out + static_cast<std::size_t>(y) * pitchInPixels);
+        }
+        return;
+    }
+    AverageRows(rows.y0, rows.y1, out, pitchInPixels);
 }
 
-void RenderTarget::AverageRows(int y0, int y1) {
+void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t pitchInPixels) {
     if (samples_ <= 1) return;
     const std::uint32_t n = samples_;
     const __m128i zero = _mm_setzero_si128();
@@ -143,7 +159,7 @@ void RenderTarget::AverageRows(int y0, int y1) {
     const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
-        std::uint32_t* dst = resolved_.data() + PixelIndex(0, y);
+        std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
         for (int x = 0; x < width_; ++x, src += n) {
             // Channel sums in 16-bit lanes: at most 16 x 255.
             __m128i sum = zero;

@@ -61,6 +61,9 @@ public:
     // buffer. A band whose colour ends in a clear of the whole band gets that
     // colour resolved at once, and its samples stay pending.
     void ResolveBand(int band);
+    // The same, but the band's rows of the resolved picture go to out (row y at
+    // out + y * pitchInPixels) instead of the resolve buffer.
+    void ResolveBandInto(int band, std::uint32_t* out, std::size_t pitchInPixels);
     // The resolved picture (valid after ResolveBand over every band), X8R8G8B8.
     const std::uint32_t* Resolved() const { return samples_ > 1 ? resolved_.data() : color_.data(); }
 
@@ -82,7 +85,7 @@ private:
     void FlushBand(int band);
     void FillColor(const PixelRect& rect, std::uint32_t value);
     void FillDepth(const PixelRect& rect, std::uint32_t value);
-    void AverageRows(int y0, int y1);
+    void AverageRows(int y0, int y1, std::uint32_t* out, std::size_t pitchInPixels);
 
     std::size_t PixelIndex(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
