@@ -46,6 +46,23 @@ class Display:
             self.close()
             fail("Xvfb did not start")
         self.name = ":" + number.decode().strip()
+        # The server says it is ready before every client can always connect on a
+        # busy machine; wait until one can, so that the program's start-up is
+        # judged and not the server's.
+        env = dict(os.environ, DISPLAY=self.name)
+
+        def takes_clients():
+            try:
+                return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True,
+                                      timeout=10).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+
+        try:
+            wait_until(takes_clients, 20, "the X server to take clients")
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         self.server.terminate()
