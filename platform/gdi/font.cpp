@@ -1,5 +1,6 @@
 // Fonts: the face name is resolved with fontconfig (family, weight, slant) and
-// the face is opened and sized with FreeType.
+// the face is opened and sized with FreeType, once per request while the face
+// is cached.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "gdi/gdi_objects.h"
+#include "gdi/sized_face.h"
 #include "testhooks/testhooks.h"
 
 namespace gdi {
@@ -71,58 +73,54 @@ FT_UInt PixelHeight(FT_Face face, int height, const TT_OS2* os2) {
 
 // The character cell as GDI sizes it: the font's Windows ascent and descent
 // scaled to the em size, each rounded up to whole pixels.
-void SetCellMetrics(Font& font, const TT_OS2* os2, FT_UInt pixels) {
-    FT_Face face = font.face;
+void CellMetrics(FT_Face face, const TT_OS2* os2, FT_UInt pixels, int* ascent, int* descent) {
     double scale = static_cast<double>(pixels) / face->units_per_EM;
     if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-        font.ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale));
-        font.descent = static_cast<int>(std::ceil(os2->usWinDescent * scale));
+        *ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale));
+        *descent = static_cast<int>(std::ceil(os2->usWinDescent * scale));
     } else {
-        font.ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-        font.descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+        *ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+        *descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     }
 }
 
 }  // namespace
 
-Font::~Font() {
-    if (face) FT_Done_Face(face);
-}
-
-std::unique_ptr<Font> OpenFont(const char* faceName, int height, int weight, bool italic) {
+std::unique_ptr<SizedFace> OpenSizedFaceLocked(const char* faceName, int height, int weight, bool italic) {
     FT_Library library = FreeType();
     if (!library || !FcInit()) return nullptr;
     FaceFile file;
     if (!ResolveFace(faceName, weight, italic, &file)) return nullptr;
 
-    auto font = std::make_unique<Font>();
-    if (FT_New_Face(library, file.path.c_str(), file.index, &font->face) != 0) {
-        font->face = nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(font->face)) return nullptr;
-    auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-    FT_UInt pixels = PixelHeight(font->face, height, os2);
-    if (FT_Set_Pixel_Sizes(font->face, 0, pixels) != 0) return nullptr;
-    SetCellMetrics(*font, os2, pixels);
-    return font;
+    auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    FT_UInt pixels = PixelHeight(face, height, os2);
+    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    int ascent = 0;
+    int descent = 0;
+    CellMetrics(face, os2, pixels, &ascent, &descent);
+    return std::make_unique<SizedFace>(face, ascent, descent);
 }
 
 Font* StockFont() {
     static Font* const font = [] {
-        std::unique_ptr<Font> opened = OpenFont("sans-serif", 0, FW_NORMAL, false);
-        if (!opened) return static_cast<Font*>(nullptr);
-        opened->stock = true;
-        RegisterObject(opened.get(), ObjectKind::Font);
-        return opened.release();
+        std::shared_ptr<SizedFace> face = SharedSizedFace("sans-serif", 0, FW_NORMAL, false);
+        if (!face) return static_cast<Font*>(nullptr);
+        auto* stock = new Font;
+        stock->face = std::move(face);
+        stock->stock = true;
+        RegisterObject(stock, ObjectKind::Font);
+        return stock;
     }();
     return font;
-}
-
-bool CharAdvance(Font& font, unsigned char c, int* advance) {
-    if (FT_Load_Char(font.face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
-    *advance = static_cast<int>((font.face->glyph->advance.x + 32) >> 6);
-    return true;
 }
 
 }  // namespace gdi
@@ -133,8 +131,10 @@ bool CharAdvance(Font& font, unsigned char c, int* advance) {
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   DWORD, LPCSTR faceName) {
     if (testhooks::ShouldFail(testhooks::Fault::CreateFont)) return nullptr;
-    std::unique_ptr<gdi::Font> font = gdi::OpenFont(faceName, height, weight, italic != 0);
-    if (!font) return nullptr;
-    gdi::RegisterObject(font.get(), gdi::ObjectKind::Font);
-    return font.release();
+    std::shared_ptr<gdi::SizedFace> face = gdi::SharedSizedFace(faceName, height, weight, italic != 0);
+    if (!face) return nullptr;
+    auto* font = new gdi::Font;
+    font->face = std::move(face);
+    gdi::RegisterObject(font, gdi::ObjectKind::Font);
+    return font;
 }

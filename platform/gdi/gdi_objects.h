@@ -2,33 +2,22 @@
 // handle table that tells them apart. Internal to the GDI layer.
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cstdint>
 #include <memory>
 
 #include "gdi/gdi.h"
+#include "gdi/sized_face.h"
 
 namespace gdi {
 
 enum class ObjectKind { Font, Bitmap };
 
-// A font: one FreeType face at one pixel size, with the cell metrics GDI
-// reports for it.
+// A font: a face sized for its request, shared with every other font made
+// from the same request.
 struct Font : HFONT__ {
-    FT_Face face = nullptr;
-    int ascent = 0;   // pixels above the baseline in the character cell
-    int descent = 0;  // pixels below it
+    std::shared_ptr<SizedFace> face;
     int selections = 0;  // device contexts it is selected into
     bool stock = false;  // a device context's initial font, never freed
-
-    Font() = default;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    ~Font();
-
-    int CellHeight() const { return ascent + descent; }
 };
 
 // A bitmap: 32-bit pixels (blue, green, red, reserved), or none for the 1 x 1
@@ -56,13 +45,6 @@ Bitmap* FindBitmap(HGDIOBJ object);
 Font* StockFont();
 // The 1 x 1 monochrome bitmap that a fresh device context holds.
 Bitmap* StockBitmap();
-
-// Opens the face that fontconfig chooses for the name, weight and slant, at a
-// GDI height (negative: character height, positive: cell height, 0: default).
-std::unique_ptr<Font> OpenFont(const char* faceName, int height, int weight, bool italic);
-
-// Hinted advance of one 8-bit character in whole pixels.
-bool CharAdvance(Font& font, unsigned char c, int* advance);
 
 }  // namespace gdi
 

@@ -1,6 +1,6 @@
 // Measuring and drawing text with the selected font: advances and glyphs come
-// from FreeType (hinted, antialiased), the cell height from the font's
-// Windows metrics.
+// from FreeType (hinted, antialiased) through the face's glyph cache, the cell
+// height from the font's Windows metrics.
 #include <algorithm>
 
 #include "gdi/gdi_objects.h"
@@ -37,16 +37,16 @@ void FillRect(gdi::Bitmap& bitmap, int left, int top, int right, int bottom, std
     for (int y = top; y < bottom; ++y) std::fill(bitmap.Row(y) + left, bitmap.Row(y) + std::max(left, right), pixel);
 }
 
-// Blends FreeType's 8-bit coverage bitmap in the text colour over the pixels,
-// its top-left corner at (left, top).
-void BlendGlyph(gdi::Bitmap& bitmap, const FT_Bitmap& glyph, int left, int top, std::uint32_t textPixel) {
-    for (unsigned row = 0; row < glyph.rows; ++row) {
-        int y = top + static_cast<int>(row);
+// Blends the glyph's 8-bit coverage in the text colour over the pixels, its
+// top-left corner at (left, top).
+void BlendGlyph(gdi::Bitmap& bitmap, const gdi::GlyphBitmap& glyph, int left, int top, std::uint32_t textPixel) {
+    for (int row = 0; row < glyph.rows; ++row) {
+        int y = top + row;
         if (y < 0 || y >= bitmap.height) continue;
-        const unsigned char* coverage = glyph.buffer + static_cast<long>(row) * glyph.pitch;
+        const unsigned char* coverage = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
         std::uint32_t* pixels = bitmap.Row(y);
-        for (unsigned column = 0; column < glyph.width; ++column) {
-            int x = left + static_cast<int>(column);
+        for (int column = 0; column < glyph.width; ++column) {
+            int x = left + column;
             if (x < 0 || x >= bitmap.width || coverage[column] == 0) continue;
             pixels[x] = Blend(pixels[x], textPixel, coverage[column]);
         }
@@ -57,14 +57,15 @@ void BlendGlyph(gdi::Bitmap& bitmap, const FT_Bitmap& glyph, int left, int top, 
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
     if (!gdi::IsDeviceContext(dc) || !dc->font || !size || length < 0 || (!text && length > 0)) return FALSE;
+    gdi::SizedFace& face = *dc->font->face;
     long width = 0;
     for (int i = 0; i < length; ++i) {
         int advance = 0;
-        if (!gdi::CharAdvance(*dc->font, static_cast<unsigned char>(text[i]), &advance)) return FALSE;
+        if (!face.Advance(static_cast<unsigned char>(text[i]), &advance)) return FALSE;
         width += advance;
     }
     size->cx = static_cast<LONG>(width);
-    size->cy = dc->font->CellHeight();
+    size->cy = face.CellHeight();
     return TRUE;
 }
 
@@ -73,14 +74,14 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
 // first. Pixels outside the selected bitmap are not drawn.
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
     if (!gdi::IsDeviceContext(dc) || !dc->font || (!text && length > 0)) return FALSE;
-    gdi::Font& font = *dc->font;
+    gdi::SizedFace& face = *dc->font->face;
     gdi::Bitmap& bitmap = *dc->bitmap;
     bool canDraw = static_cast<bool>(bitmap.pixels);
 
     int advances = 0;
     for (UINT i = 0; i < length; ++i) {
         int advance = 0;
-        if (!gdi::CharAdvance(font, static_cast<unsigned char>(text[i]), &advance)) return FALSE;
+        if (!face.Advance(static_cast<unsigned char>(text[i]), &advance)) return FALSE;
         advances += dx ? dx[i] : advance;
     }
     if (canDraw && (options & ETO_OPAQUE)) {
@@ -88,20 +89,20 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
         if (rect)
             FillRect(bitmap, rect->left, rect->top, rect->right, rect->bottom, background);
         else
-            FillRect(bitmap, x, y, x + advances, y + font.CellHeight(), background);
+            FillRect(bitmap, x, y, x + advances, y + face.CellHeight(), background);
     }
 
     std::uint32_t textPixel = PixelOf(dc->textColor);
     int penX = x;
-    int baseline = y + font.ascent;
+    int baseline = y + face.Ascent();
     for (UINT i = 0; i < length; ++i) {
-        if (FT_Load_Char(font.face, static_cast<unsigned char>(text[i]), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
-            return FALSE;
-        FT_GlyphSlot slot = font.face->glyph;
-        int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        auto c = static_cast<unsigned char>(text[i]);
+        int advance = 0;
+        if (!face.Advance(c, &advance)) return FALSE;
         if (canDraw) {
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return FALSE;
-            BlendGlyph(bitmap, slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, textPixel);
+            const gdi::GlyphBitmap* glyph = face.Glyph(c);
+            if (!glyph) return FALSE;
+            BlendGlyph(bitmap, *glyph, penX + glyph->left, baseline - glyph->top, textPixel);
         }
         penX += dx ? dx[i] : advance;
     }
