@@ -1,8 +1,8 @@
-// Neighbouring pixels of a row are shaded together in groups that start where
-// the row's drawing starts; a pixel's colour must not depend on which group it
-// falls in or on what its neighbours need. The same receding textured plane,
-// cut on the left by viewports that start at different columns (so that the
-// groups start at every possible place), must give the same pixels.
+// Neighbouring pixels of a row are shaded, depth tested and written together
+// in groups that start where the row's drawing starts; a pixel's result must
+// not depend on which group it falls in or on what its neighbours need. The
+// same drawing, cut on the left by viewports that start at different columns
+// (so that the groups start at every possible place), must give the same pixels.
 #include "ref_fixture.h"
 
 namespace reftest {
@@ -70,6 +70,80 @@ TEST(PixelGroups, APixelsColourDoesNotDependOnWhereItsGroupStarts) {
                 }
                 EXPECT_EQ(differing, 0) << f.name << ", viewport from column " << left << ", samples " << samples;
             }
+        }
+    }
+}
+
+// Columns of opaque and translucent texels, so that some pixels of a group
+// blend and their neighbours replace.
+std::unique_ptr<Texture> AlphaColumns() {
+    return MakeTexture(16, 1, 1, [](UINT, UINT x, UINT) {
+        const std::uint32_t alpha = x % 5 < 2 ? 0xFFu : 0x60u + 8 * x;
+        return alpha << 24 | (x * 53u & 0xFFu) << 16 | 0x40u << 8 | (255u - x * 11u);
+    });
+}
+
+struct Layering {
+    const char* name;
+    D3DFORMAT depth;
+    bool blend;
+    DWORD writeMask;  // D3DRS_COLORWRITEENABLE
+};
+
+// Two textured planes that cross in depth along a slanted line, so that
+// pixels near it keep some samples of each, drawn over a cleared target.
+std::vector<std::uint32_t> DrawCrossingPlanesFrom(int left, const Texture& texture, const Layering& c) {
+    Device dev(kWidth, kHeight, D3DMULTISAMPLE_4_SAMPLES, c.depth);
+    dev.Clear(0xFF3070B0);
+    DWORD* ts = dev.state.stageStates[0];
+    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    dev.state.textures[0] = &texture.view;
+    dev.state.viewport.X = static_cast<DWORD>(left);
+    dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
+    DWORD* rs = dev.state.renderStates;
+    rs[D3DRS_ALPHABLENDENABLE] = c.blend;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_SRCALPHA;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
+    rs[D3DRS_COLORWRITEENABLE] = c.writeMask;
+    const float x0 = -0.5f, x1 = kWidth - 0.5f, y0 = -0.5f, y1 = kHeight - 0.5f;
+    dev.Draw(D3DPT_TRIANGLESTRIP,
+             std::vector<ScreenVertex>{{x0, y0, 0.2f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                       {x1, y0, 0.8f, 1.0f, 0xFFFFC080, 7.0f, 0.0f},
+                                       {x0, y1, 0.25f, 1.0f, 0xFF80FFC0, 0.0f, 0.0f},
+                                       {x1, y1, 0.85f, 1.0f, 0xFFC0C0FF, 7.0f, 0.0f}},
+             kScreenFvf);
+    dev.Draw(D3DPT_TRIANGLESTRIP,
+             std::vector<ScreenVertex>{{x0, y0, 0.9f, 1.0f, 0xFFFF4040, 3.3f, 0.0f},
+                                       {x1, y0, 0.1f, 1.0f, 0xFF40FF40, 0.0f, 0.0f},
+                                       {x0, y1, 0.6f, 1.0f, 0xFF4040FF, 3.3f, 0.0f},
+                                       {x1, y1, 0.3f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f}},
+             kScreenFvf);
+    return dev.Read();
+}
+
+TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
+    const auto texture = AlphaColumns();
+    const Layering cases[] = {
+        {"24-bit depth, replacing", D3DFMT_D24X8, false, 0xF},
+        {"16-bit depth, replacing", D3DFMT_D16, false, 0xF},
+        {"24-bit depth, blending the translucent texels", D3DFMT_D24X8, true, 0xF},
+        {"16-bit depth, red and green written", D3DFMT_D16, false,
+         D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN},
+        {"24-bit depth, blending, blue written", D3DFMT_D24X8, true, D3DCOLORWRITEENABLE_BLUE},
+    };
+    for (const Layering& c : cases) {
+        const auto reference = DrawCrossingPlanesFrom(0, *texture, c);
+        for (int left = 1; left < kCompared; ++left) {
+            const auto cut = DrawCrossingPlanesFrom(left, *texture, c);
+            int differing = 0;
+            for (UINT y = 0; y < kHeight; ++y) {
+                for (UINT x = kCompared; x < kWidth; ++x) differing += cut[y * kWidth + x] != reference[y * kWidth + x];
+            }
+            EXPECT_EQ(differing, 0) << c.name << ", viewport from column " << left;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/sample_patterns.h"
 
@@ -57,42 +58,51 @@ inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
             _mm_set1_epi32((passes & 4) ? -1 : 0)};
 }
 
+namespace detail {
+
+// Four samples' depths from the pixel's corner depth and their offsets,
+// rounded to the nearest step within the buffer's range; four at once with AVX.
+[[gnu::always_inline]] inline __m128i RoundDepth4(double cornerDepth, const double* offset, double depthMax) {
+#ifdef __AVX2__
+    const __m256d z = _mm256_min_pd(_mm256_set1_pd(depthMax),
+                                    _mm256_max_pd(_mm256_setzero_pd(),
+                                                  _mm256_add_pd(_mm256_set1_pd(cornerDepth), _mm256_loadu_pd(offset))));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(z, _mm256_set1_pd(0.5)));
+#else
+    const __m128d corner = _mm_set1_pd(cornerDepth), zero = _mm_setzero_pd(), top = _mm_set1_pd(depthMax);
+    const __m128d half = _mm_set1_pd(0.5);
+    auto round = [&](const double* two) {
+        const __m128d z = _mm_min_pd(top, _mm_max_pd(zero, _mm_add_pd(corner, _mm_loadu_pd(two))));
+        return _mm_cvttpd_epi32(_mm_add_pd(z, half));
+    };
+    return _mm_unpacklo_epi64(round(offset), round(offset + 2));
+#endif
+}
+
+// A bit for each of four samples whose new depth z passes against old.
+[[gnu::always_inline]] inline std::uint32_t Passing4(const DepthComparison& p, __m128i z, __m128i old) {
+    // Values below 2^24 compare correctly as signed numbers.
+    const __m128i pass = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(p.less, _mm_cmplt_epi32(z, old)), _mm_and_si128(p.equal, _mm_cmpeq_epi32(z, old))),
+        _mm_and_si128(p.greater, _mm_cmpgt_epi32(z, old)));
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+}
+
+}  // namespace detail
+
 // Depth at every sample of a pixel whose top-left corner has depth cornerDepth
 // (in buffer steps), into value[0 .. samples); returns the samples of mask that
 // pass the test. sampleDepth holds each sample's offset from the corner.
-[[gnu::always_inline]] inline std::uint32_t TestDepth(const DepthComparison& p, double cornerDepth, const double* sampleDepth, double depthMax,
-                               UINT samples, std::uint32_t mask, const DepthSamples& d, std::uint32_t* value) {
+[[gnu::always_inline]] inline std::uint32_t TestDepth(const DepthComparison& p, double cornerDepth,
+                                                      const double* sampleDepth, double depthMax, UINT samples,
+                                                      std::uint32_t mask, const DepthSamples& d,
+                                                      std::uint32_t* value) {
     std::uint32_t passing = 0;
     UINT s = 0;
-    if (samples >= 4) {
-        // Rounded to the nearest step, within the buffer's range; four at once with AVX.
-        auto round4 = [&](const double* offset) {
-#ifdef __AVX2__
-            const __m256d z = _mm256_min_pd(_mm256_set1_pd(depthMax),
-                                            _mm256_max_pd(_mm256_setzero_pd(), _mm256_add_pd(_mm256_set1_pd(cornerDepth),
-                                                                                              _mm256_loadu_pd(offset))));
-            return _mm256_cvttpd_epi32(_mm256_add_pd(z, _mm256_set1_pd(0.5)));
-#else
-            const __m128d corner = _mm_set1_pd(cornerDepth), zero = _mm_setzero_pd(), top = _mm_set1_pd(depthMax);
-            const __m128d half = _mm_set1_pd(0.5);
-            auto round = [&](const double* two) {
-                const __m128d z = _mm_min_pd(top, _mm_max_pd(zero, _mm_add_pd(corner, _mm_loadu_pd(two))));
-                return _mm_cvttpd_epi32(_mm_add_pd(z, half));
-            };
-            return _mm_unpacklo_epi64(round(offset), round(offset + 2));
-#endif
-        };
-        const __m128i less = p.less, equal = p.equal, greater = p.greater;
-        for (; s + 4 <= samples; s += 4) {
-            const __m128i z = round4(sampleDepth + s);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
-            // Values below 2^24 compare correctly as signed numbers.
-            const __m128i old = detail::LoadDepth4(d, s);
-            const __m128i pass = _mm_or_si128(
-                _mm_or_si128(_mm_and_si128(less, _mm_cmplt_epi32(z, old)), _mm_and_si128(equal, _mm_cmpeq_epi32(z, old))),
-                _mm_and_si128(greater, _mm_cmpgt_epi32(z, old)));
-            passing |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass))) << s;
-        }
+    for (; s + 4 <= samples; s += 4) {
+        const __m128i z = detail::RoundDepth4(cornerDepth, sampleDepth + s, depthMax);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
+        passing |= detail::Passing4(p, z, detail::LoadDepth4(d, s)) << s;
     }
     for (; s < samples; ++s) {
         if (!(mask & (1u << s))) continue;
@@ -102,6 +112,21 @@ inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
         if (Passes(p.passes, value[s], old)) passing |= 1u << s;
     }
     return mask & passing;
+}
+
+// The depth test of a group of neighbouring pixels with four samples each, all
+// covered: pixel k has corner depth cornerDepth[k] and its samples follow
+// those of pixel k - 1 from `first` on. Returns four pass bits per pixel;
+// value[k] holds pixel k's depths.
+[[gnu::always_inline]] inline std::uint32_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
+                                                            const double* sampleDepth, double depthMax,
+                                                            const DepthSamples& first, __m128i (&value)[kLanes]) {
+    std::uint32_t passing = 0;
+    for (int k = 0; k < kLanes; ++k) {
+        value[k] = detail::RoundDepth4(cornerDepth[k], sampleDepth, depthMax);
+        passing |= detail::Passing4(p, value[k], detail::LoadDepth4(first, 4 * k)) << (4 * k);
+    }
+    return passing;
 }
 
 // Writes value[s] into every sample s of mask.
@@ -119,6 +144,24 @@ inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
             d.depth16[i] = static_cast<std::uint16_t>(value[i]);
         } else {
             d.depth32[i] = value[i];
+        }
+    }
+}
+
+// Writes the depths of TestDepthGroup4 into the samples whose bits of
+// `written` are set.
+[[gnu::always_inline]] inline void WriteDepthGroup4(std::uint32_t written, const __m128i (&value)[kLanes],
+                                                    const DepthSamples& first) {
+    for (int k = 0; k < kLanes; ++k) {
+        const std::uint32_t mask = (written >> (4 * k)) & 0xF;
+        if (mask == 0xF) {
+            detail::StoreDepth4(first, 4 * k, value[k]);
+        } else if (mask != 0) {
+            alignas(16) std::uint32_t four[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(four), value[k]);
+            const DepthSamples d{first.depth16 ? first.depth16 + 4 * k : nullptr,
+                                 first.depth32 ? first.depth32 + 4 * k : nullptr};
+            WriteDepth(4, mask, four, d);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "d3d9/ref/color_write.h"
 #include "d3d9/ref/depth_test.h"
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/vertex_processing.h"
@@ -96,43 +97,6 @@ PixelSpan InnerSpan(const Triangle& tri, const SampleOffsets& so, const std::int
     return {x0 + static_cast<int>(lo), x0 + static_cast<int>(hi)};
 }
 
-// Writes (or blends) the pixel's colour into its covered samples.
-[[gnu::always_inline]] inline void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples,
-                                              std::uint32_t mask, std::uint32_t* dst) {
-    const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
-    const std::uint32_t keep = pipeline.keepMask;
-    if (!blend) {
-        const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
-        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-        for (UINT s = 0; s + 4 <= samples; s += 4) {
-            if (((mask >> s) & 0xF) != 0xF) continue;
-            __m128i* at = reinterpret_cast<__m128i*>(dst + s);
-            _mm_storeu_si128(at, keep == 0 ? four
-                                           : _mm_or_si128(four, _mm_and_si128(_mm_loadu_si128(at),
-                                                                              _mm_set1_epi32(static_cast<int>(keep)))));
-            mask &= ~(0xFu << s);
-        }
-        for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-            const int s = std::countr_zero(m);
-            dst[s] = keep == 0 ? value : value | (dst[s] & keep);
-        }
-        return;
-    }
-    std::uint32_t lastDst = 0, lastOut = 0;
-    bool haveLast = false;
-    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        const std::uint32_t old = dst[s];
-        if (!haveLast || old != lastDst) {
-            // Samples of one pixel mostly hold the same colour, so each blend is reused.
-            lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | pipeline.fixedBits | (old & keep);
-            lastDst = old;
-            haveLast = true;
-        }
-        dst[s] = lastOut;
-    }
-}
-
 // Colour of kLanes neighbouring pixels of row py, from gx on, at their
 // centres, perspective-correct, packed as A8R8G8B8 words.
 WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const TextureStages& stages, int gx, int py,
@@ -191,6 +155,11 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
     const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
+    // Groups wholly inside the triangle with four samples to each pixel take
+    // their depth test and writes a vector at a time; the alpha test would
+    // have to come between the depth test and the depth writes.
+    const bool groupsOf4 = samples == 4 && fullMask == 0xF && !alphaTest;
+    constexpr std::uint32_t kAllSamplesOf4 = kLanes == 8 ? 0xFFFFFFFFu : (1u << (4 * kLanes)) - 1;
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -214,32 +183,55 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                                       tri.edges[2].a * kSubpixelOne};
         for (int gx = x0; gx < x1;
              gx += kLanes, edge[0] += step[0] * kLanes, edge[1] += step[1] * kLanes, edge[2] += step[2] * kLanes) {
+            const int count = std::min(kLanes, x1 - gx);
+            const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
+            // Coverage of pixel gx + k: whole pixel in, whole pixel out, or sample by sample.
+            auto covered = [&](int k) -> std::uint32_t {
+                const int px = gx + k;
+                if (inside || (px >= inner.x0 && px < inner.x1)) return fullMask;
+                const std::int64_t e0 = edge[0] + step[0] * k, e1 = edge[1] + step[1] * k, e2 = edge[2] + step[2] * k;
+                if (e0 + so.maxOffset[0] <= 0 || e1 + so.maxOffset[1] <= 0 || e2 + so.maxOffset[2] <= 0) return 0;
+                if (e0 + so.minOffset[0] > 0 && e1 + so.minOffset[1] > 0 && e2 + so.minOffset[2] > 0) return fullMask;
+                std::uint32_t mask = 0;
+                for (UINT s = 0; s < samples; ++s) {
+                    if (e0 + so.offset[0][s] > 0 && e1 + so.offset[1][s] > 0 && e2 + so.offset[2][s] > 0) {
+                        mask |= 1u << s;
+                    }
+                }
+                return mask & fullMask;
+            };
+            unsigned active = 0;
+
+            if (groupsOf4 && count == kLanes) {
+                std::uint32_t written = kAllSamplesOf4;  // four bits per pixel
+                if (!inside) {
+                    written = 0;
+                    for (int k = 0; k < kLanes; ++k) written |= covered(k) << (4 * k);
+                    if (written == 0) continue;
+                }
+                if (depthTest) {
+                    const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
+                    const DoubleLanes cornerDepth =
+                        (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
+                    __m128i depths[kLanes];
+                    written &= TestDepthGroup4(depthComparison, cornerDepth, so.depth, depthMax, depthAt(gx), depths);
+                    if (written == 0) continue;
+                    if (depthWrite) WriteDepthGroup4(written, depths, depthAt(gx));
+                }
+                for (int k = 0; k < kLanes; ++k) active |= ((written >> (4 * k)) & 0xF) != 0 ? 1u << k : 0u;
+                WriteColorGroup4(pipeline, ShadeLanes(tri, pipeline, stages, gx, py, active), written,
+                                 colorRow + static_cast<std::size_t>(gx) * 4);
+                continue;
+            }
+
             std::uint32_t masks[kLanes] = {};
             // Depth per covered sample; written only once the pixel survives the alpha test.
             std::uint32_t depthValue[kLanes][kMaxSamples];
-            unsigned active = 0;
-            const int count = std::min(kLanes, x1 - gx);
-            const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
             for (int k = 0; k < count; ++k) {
-                const int px = gx + k;
-                // Coverage: whole pixel in, whole pixel out, or sample by sample.
-                std::uint32_t mask = fullMask;
-                if (!inside && !(px >= inner.x0 && px < inner.x1)) {
-                    const std::int64_t e0 = edge[0] + step[0] * k, e1 = edge[1] + step[1] * k,
-                                       e2 = edge[2] + step[2] * k;
-                    if (e0 + so.maxOffset[0] <= 0 || e1 + so.maxOffset[1] <= 0 || e2 + so.maxOffset[2] <= 0) continue;
-                    if (e0 + so.minOffset[0] <= 0 || e1 + so.minOffset[1] <= 0 || e2 + so.minOffset[2] <= 0) {
-                        mask = 0;
-                        for (UINT s = 0; s < samples; ++s) {
-                            if (e0 + so.offset[0][s] > 0 && e1 + so.offset[1][s] > 0 && e2 + so.offset[2][s] > 0) {
-                                mask |= 1u << s;
-                            }
-                        }
-                        mask &= fullMask;
-                        if (mask == 0) continue;
-                    }
-                }
+                std::uint32_t mask = covered(k);
+                if (mask == 0) continue;
                 if (depthTest) {
+                    const int px = gx + k;
                     const double cornerDepth = (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) *
                                                depthMax;
                     mask = TestDepth(depthComparison, cornerDepth, so.depth, depthMax, samples, mask, depthAt(px),

@@ -1,0 +1,88 @@
+// Colour writes: the shaded colour of a pixel into its covered samples,
+// blended with what they hold where the pipeline blends, through the colour
+// write mask.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/pixel_pipeline.h"
+
+namespace d3d9::ref {
+
+// Writes (or blends) the pixel's colour into its covered samples.
+[[gnu::always_inline]] inline void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples,
+                                              std::uint32_t mask, std::uint32_t* dst) {
+    const bool blend = pipeline.blend && !(pipeline.opaqueSourceReplaces && (src >> 24) == 0xFF);
+    const std::uint32_t keep = pipeline.keepMask;
+    if (!blend) {
+        const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
+        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+        for (UINT s = 0; s + 4 <= samples; s += 4) {
+            if (((mask >> s) & 0xF) != 0xF) continue;
+            __m128i* at = reinterpret_cast<__m128i*>(dst + s);
+            _mm_storeu_si128(at, keep == 0 ? four
+                                           : _mm_or_si128(four, _mm_and_si128(_mm_loadu_si128(at),
+                                                                              _mm_set1_epi32(static_cast<int>(keep)))));
+            mask &= ~(0xFu << s);
+        }
+        for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+            const int s = std::countr_zero(m);
+            dst[s] = keep == 0 ? value : value | (dst[s] & keep);
+        }
+        return;
+    }
+    std::uint32_t lastDst = 0, lastOut = 0;
+    bool haveLast = false;
+    for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        const std::uint32_t old = dst[s];
+        if (!haveLast || old != lastDst) {
+            // Samples of one pixel mostly hold the same colour, so each blend is reused.
+            lastOut = (Blend(pipeline, src, old) & pipeline.writeMask) | pipeline.fixedBits | (old & keep);
+            lastDst = old;
+            haveLast = true;
+        }
+        dst[s] = lastOut;
+    }
+}
+
+// Writes a group of neighbouring pixels with four samples each, whose
+// samples follow one another from dst on: pixel k's colour goes into the
+// samples of its four bits of `written`.
+[[gnu::always_inline]] inline void WriteColorGroup4(const PixelPipeline& pipeline, WordLanes colors,
+                                                    std::uint32_t written, std::uint32_t* dst) {
+    // Pixels that blend take the general path; an opaque source often replaces.
+    unsigned blended = 0;
+    if (pipeline.blend) {
+        blended = pipeline.opaqueSourceReplaces ? Bits(reinterpret_cast<IntLanes>(colors >> 24) != 0xFF)
+                                                : (1u << kLanes) - 1;
+    }
+    const WordLanes values = (colors & pipeline.writeMask) | pipeline.fixedBits;
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(pipeline.keepMask));
+    const __m128i sampleBits = _mm_setr_epi32(1, 2, 4, 8);
+    for (int k = 0; k < kLanes; ++k) {
+        const std::uint32_t mask = (written >> (4 * k)) & 0xF;
+        if (mask == 0) continue;
+        std::uint32_t* const samples = dst + 4 * k;
+        if (blended & (1u << k)) {
+            WriteColor(pipeline, colors[k], 4, mask, samples);
+            continue;
+        }
+        __m128i value = _mm_set1_epi32(static_cast<int>(values[k]));
+        __m128i* const at = reinterpret_cast<__m128i*>(samples);
+        if (mask != 0xF || pipeline.keepMask != 0) {
+            const __m128i old = _mm_loadu_si128(at);
+            value = _mm_or_si128(value, _mm_and_si128(old, keep));
+            const __m128i chosen =
+                _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(mask)), sampleBits), sampleBits);
+            value = _mm_or_si128(_mm_and_si128(chosen, value), _mm_andnot_si128(chosen, old));
+        }
+        _mm_storeu_si128(at, value);
+    }
+}
+
+}  // namespace d3d9::ref
