@@ -9,7 +9,9 @@ namespace reftest {
 namespace {
 
 constexpr UINT kWidth = 96, kHeight = 40;
-constexpr int kCompared = 8;  // columns from here on are inside every viewport
+// Columns from here on are inside every viewport; the viewports start at every
+// place of the largest group, sixteen pixels.
+constexpr int kCompared = 16;
 
 struct Filters {
     const char* name;
@@ -61,7 +63,7 @@ TEST(PixelGroups, APixelsColourDoesNotDependOnWhereItsGroupStarts) {
     for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
         for (const Filters& f : filters) {
             const auto reference = DrawPlaneFrom(0, *texture, f, samples);
-            // Left edges 1 to 7 put every pixel at every place of a group of four or eight.
+            // Left edges 1 to 15 put every pixel at every place of a group of four, eight or sixteen.
             for (int left = 1; left < kCompared; ++left) {
                 const auto cut = DrawPlaneFrom(left, *texture, f, samples);
                 int differing = 0;

@@ -54,7 +54,7 @@ namespace d3d9::ref {
 // samples follow one another from dst on: pixel k's colour goes into the
 // samples of its four bits of `written`.
 [[gnu::always_inline]] inline void WriteColorGroup4(const PixelPipeline& pipeline, WordLanes colors,
-                                                    std::uint32_t written, std::uint32_t* dst) {
+                                                    std::uint64_t written, std::uint32_t* dst) {
     // Pixels that blend take the general path; an opaque source often replaces.
     unsigned blended = 0;
     if (pipeline.blend) {
@@ -65,7 +65,7 @@ namespace d3d9::ref {
     const __m128i keep = _mm_set1_epi32(static_cast<int>(pipeline.keepMask));
     const __m128i sampleBits = _mm_setr_epi32(1, 2, 4, 8);
     for (int k = 0; k < kLanes; ++k) {
-        const std::uint32_t mask = (written >> (4 * k)) & 0xF;
+        const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
         if (mask == 0) continue;
         std::uint32_t* const samples = dst + 4 * k;
         if (blended & (1u << k)) {

@@ -118,13 +118,13 @@ namespace detail {
 // covered: pixel k has corner depth cornerDepth[k] and its samples follow
 // those of pixel k - 1 from `first` on. Returns four pass bits per pixel;
 // value[k] holds pixel k's depths.
-[[gnu::always_inline]] inline std::uint32_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
+[[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
                                                             const double* sampleDepth, double depthMax,
                                                             const DepthSamples& first, __m128i (&value)[kLanes]) {
-    std::uint32_t passing = 0;
+    std::uint64_t passing = 0;
     for (int k = 0; k < kLanes; ++k) {
         value[k] = detail::RoundDepth4(cornerDepth[k], sampleDepth, depthMax);
-        passing |= detail::Passing4(p, value[k], detail::LoadDepth4(first, 4 * k)) << (4 * k);
+        passing |= std::uint64_t{detail::Passing4(p, value[k], detail::LoadDepth4(first, 4 * k))} << (4 * k);
     }
     return passing;
 }
@@ -150,10 +150,10 @@ namespace detail {
 
 // Writes the depths of TestDepthGroup4 into the samples whose bits of
 // `written` are set.
-[[gnu::always_inline]] inline void WriteDepthGroup4(std::uint32_t written, const __m128i (&value)[kLanes],
+[[gnu::always_inline]] inline void WriteDepthGroup4(std::uint64_t written, const __m128i (&value)[kLanes],
                                                     const DepthSamples& first) {
     for (int k = 0; k < kLanes; ++k) {
-        const std::uint32_t mask = (written >> (4 * k)) & 0xF;
+        const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
         if (mask == 0xF) {
             detail::StoreDepth4(first, 4 * k, value[k]);
         } else if (mask != 0) {

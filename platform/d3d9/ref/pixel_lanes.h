@@ -1,8 +1,9 @@
-// Eight pixels of a row (four without AVX2) shaded together, one per vector lane. Every value is
+// A group of neighbouring pixels of a row shaded together, one per vector
+// lane: sixteen with AVX-512, eight with AVX2, four with SSE2. Every value is
 // worked out with the same single-precision operations, in the same order,
 // as for one pixel alone, so a pixel's colour does not depend on its
-// neighbours in the group. The vectors are the compiler's own, one AVX2 or
-// SSE register each.
+// neighbours in the group or on the group's size. The vectors are the
+// compiler's own, one register each.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,10 @@
 
 namespace d3d9::ref {
 
-#ifdef __AVX2__
+#if defined(__AVX512F__) && defined(__AVX512DQ__)
+#define SERRIVUE_LANES_AVX512 1
+constexpr int kLanes = 16;
+#elif defined(__AVX2__)
 constexpr int kLanes = 8;
 #else
 constexpr int kLanes = 4;
@@ -33,13 +37,13 @@ inline DoubleLanes LaneIndex() {
     return index;
 }
 
-// The channels of eight colours, floats in [0, 1] (or 0 .. 255 where a
+// The channels of a group of colours, floats in [0, 1] (or 0 .. 255 where a
 // function says so).
 struct ColorLanes {
     FloatLanes b, g, r, a;
 };
 
-// A texture coordinate set at eight pixels and its derivatives on screen.
+// A texture coordinate set at a group of pixels and its derivatives on screen.
 struct TexCoordLanes {
     FloatLanes u, v;
     FloatLanes dudx, dvdx, dudy, dvdy;
@@ -77,7 +81,9 @@ inline IntLanes FloorLanes(FloatLanes x, FloatLanes& asFloat) {
 
 // A bit for each lane where mask is set.
 inline unsigned Bits(IntLanes mask) {
-#ifdef __AVX2__
+#ifdef SERRIVUE_LANES_AVX512
+    return static_cast<unsigned>(_mm512_movepi32_mask(reinterpret_cast<__m512i>(mask)));
+#elif defined(__AVX2__)
     return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
 #else
     return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
@@ -95,14 +101,14 @@ inline ColorLanes Select(IntLanes mask, const ColorLanes& a, const ColorLanes& b
     return {mask ? a.b : b.b, mask ? a.g : b.g, mask ? a.r : b.r, mask ? a.a : b.a};
 }
 
-// The bytes of eight A8R8G8B8 words as floats 0 .. 255.
+// The bytes of a group of A8R8G8B8 words as floats 0 .. 255.
 inline ColorLanes UnpackWords(WordLanes w) {
     auto channel = [](WordLanes c) { return ToFloat(reinterpret_cast<IntLanes>(c)); };
     return {channel(w & 0xFF), channel((w >> 8) & 0xFF), channel((w >> 16) & 0xFF), channel(w >> 24)};
 }
 
 // Each channel clamped to [0, 1] and rounded to the nearest of 256 steps,
-// packed into eight A8R8G8B8 words.
+// packed into A8R8G8B8 words.
 inline WordLanes PackLanes(const ColorLanes& c) {
     auto channel = [](FloatLanes x) {
         const FloatLanes clamped = Min(Max(x, Splat(0.0f)), Splat(1.0f));

@@ -159,7 +159,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     // their depth test and writes a vector at a time; the alpha test would
     // have to come between the depth test and the depth writes.
     const bool groupsOf4 = samples == 4 && fullMask == 0xF && !alphaTest;
-    constexpr std::uint32_t kAllSamplesOf4 = kLanes == 8 ? 0xFFFFFFFFu : (1u << (4 * kLanes)) - 1;
+    constexpr std::uint64_t kAllSamplesOf4 = kLanes == 16 ? ~0ull : (1ull << (4 * kLanes)) - 1;
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -203,10 +203,10 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             unsigned active = 0;
 
             if (groupsOf4 && count == kLanes) {
-                std::uint32_t written = kAllSamplesOf4;  // four bits per pixel
+                std::uint64_t written = kAllSamplesOf4;  // four bits per pixel
                 if (!inside) {
                     written = 0;
-                    for (int k = 0; k < kLanes; ++k) written |= covered(k) << (4 * k);
+                    for (int k = 0; k < kLanes; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
                     if (written == 0) continue;
                 }
                 if (depthTest) {

@@ -68,7 +68,11 @@ struct LevelLanes {
 // The texels at the given word offsets into each lane's level.
 [[gnu::always_inline]] inline WordLanes Fetch(const LevelLanes& l, IntLanes offsets) {
     const IntLanes at = l.start + offsets;
-#ifdef __AVX2__
+#ifdef SERRIVUE_LANES_AVX512
+    // The masked forms, with their lanes' start given, keep GCC from warning about the unmasked ones.
+    return reinterpret_cast<WordLanes>(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, reinterpret_cast<__m512i>(at), l.texels, 4));
+#elif defined(__AVX2__)
     return reinterpret_cast<WordLanes>(
         _mm256_i32gather_epi32(reinterpret_cast<const int*>(l.texels), reinterpret_cast<__m256i>(at), 4));
 #else
@@ -81,7 +85,19 @@ struct LevelLanes {
 // The texels at offsets o and o + 1 of each lane's level.
 [[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, IntLanes offsets, WordLanes& first,
                                               WordLanes& second) {
-#ifdef __AVX2__
+#ifdef SERRIVUE_LANES_AVX512
+    // Each pair is one 64-bit word: two gathers of eight, then the words sorted out.
+    const __m512i at = reinterpret_cast<__m512i>(l.start + offsets);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m256i lowIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 0);
+    const __m256i highIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 1);
+    const __m512i low = _mm512_mask_i32gather_epi64(zero, 0xFF, lowIndex, l.texels, 4);
+    const __m512i high = _mm512_mask_i32gather_epi64(zero, 0xFF, highIndex, l.texels, 4);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    first = reinterpret_cast<WordLanes>(_mm512_permutex2var_epi32(low, even, high));
+    second = reinterpret_cast<WordLanes>(_mm512_permutex2var_epi32(low, odd, high));
+#elif defined(__AVX2__)
     // Each pair is one 64-bit word: two gathers of four, then the words sorted out.
     const __m256i at = reinterpret_cast<__m256i>(l.start + offsets);
     const long long* base = reinterpret_cast<const long long*>(l.texels);
