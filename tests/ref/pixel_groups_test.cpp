@@ -94,8 +94,9 @@ struct Layering {
 
 // Two textured planes that cross in depth along a slanted line, so that
 // pixels near it keep some samples of each, drawn over a cleared target.
-std::vector<std::uint32_t> DrawCrossingPlanesFrom(int left, const Texture& texture, const Layering& c) {
-    Device dev(kWidth, kHeight, D3DMULTISAMPLE_4_SAMPLES, c.depth);
+std::vector<std::uint32_t> DrawCrossingPlanesFrom(int left, const Texture& texture, const Layering& c,
+                                                  D3DMULTISAMPLE_TYPE samples) {
+    Device dev(kWidth, kHeight, samples, c.depth);
     dev.Clear(0xFF3070B0);
     DWORD* ts = dev.state.stageStates[0];
     ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
@@ -137,15 +138,19 @@ TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
          D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN},
         {"24-bit depth, blending, blue written", D3DFMT_D24X8, true, D3DCOLORWRITEENABLE_BLUE},
     };
-    for (const Layering& c : cases) {
-        const auto reference = DrawCrossingPlanesFrom(0, *texture, c);
-        for (int left = 1; left < kCompared; ++left) {
-            const auto cut = DrawCrossingPlanesFrom(left, *texture, c);
-            int differing = 0;
-            for (UINT y = 0; y < kHeight; ++y) {
-                for (UINT x = kCompared; x < kWidth; ++x) differing += cut[y * kWidth + x] != reference[y * kWidth + x];
+    for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
+        for (const Layering& c : cases) {
+            const auto reference = DrawCrossingPlanesFrom(0, *texture, c, samples);
+            for (int left = 1; left < kCompared; ++left) {
+                const auto cut = DrawCrossingPlanesFrom(left, *texture, c, samples);
+                int differing = 0;
+                for (UINT y = 0; y < kHeight; ++y) {
+                    for (UINT x = kCompared; x < kWidth; ++x) {
+                        differing += cut[y * kWidth + x] != reference[y * kWidth + x];
+                    }
+                }
+                EXPECT_EQ(differing, 0) << c.name << ", viewport from column " << left << ", samples " << samples;
             }
-            EXPECT_EQ(differing, 0) << c.name << ", viewport from column " << left;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
@@ -47,6 +48,30 @@ namespace d3d9::ref {
             haveLast = true;
         }
         dst[s] = lastOut;
+    }
+}
+
+// Writes a group of neighbouring pixels with one sample each: pixel k's
+// colour goes into it when bit k of `written` is set.
+[[gnu::always_inline]] inline void WriteColorGroup1(const PixelPipeline& pipeline, WordLanes colors, unsigned written,
+                                                    std::uint32_t* dst) {
+    // Pixels that blend take the general path; an opaque source often replaces.
+    unsigned blended = 0;
+    if (pipeline.blend) {
+        blended = pipeline.opaqueSourceReplaces ? Bits(reinterpret_cast<IntLanes>(colors >> 24) != 0xFF)
+                                                : (1u << kLanes) - 1;
+        blended &= written;
+    }
+    if (const unsigned replaced = written & ~blended; replaced != 0) {
+        WordLanes stored;
+        std::memcpy(&stored, dst, sizeof stored);
+        const WordLanes value = (colors & pipeline.writeMask) | pipeline.fixedBits | (stored & pipeline.keepMask);
+        stored = LaneMask(replaced) ? value : stored;
+        std::memcpy(dst, &stored, sizeof stored);
+    }
+    for (unsigned lanes = blended; lanes != 0; lanes &= lanes - 1) {
+        const int k = std::countr_zero(lanes);
+        WriteColor(pipeline, colors[k], 1, 1, dst + k);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
@@ -146,6 +147,48 @@ namespace detail {
             d.depth32[i] = value[i];
         }
     }
+}
+
+// The depth test of a group of neighbouring pixels with one sample each, at
+// the offset sampleDepth from each pixel's corner depth: a bit for each pixel
+// that passes; value holds the depths.
+[[gnu::always_inline]] inline unsigned TestDepthGroup1(const DepthComparison& p, const DoubleLanes& cornerDepth,
+                                                       double sampleDepth, double depthMax, const DepthSamples& first,
+                                                       IntLanes& value) {
+    DoubleLanes z = cornerDepth + sampleDepth;
+    z = z < 0.0 ? DoubleLanes{} : z;
+    z = depthMax < z ? DoubleLanes{} + depthMax : z;
+    value = __builtin_convertvector(z + 0.5, IntLanes);
+    IntLanes old;
+    if (first.depth16 != nullptr) {
+        ShortLanes stored;
+        std::memcpy(&stored, first.depth16, sizeof stored);
+        old = __builtin_convertvector(reinterpret_cast<UShortLanes&>(stored), IntLanes);
+    } else {
+        std::memcpy(&old, first.depth32, sizeof old);
+    }
+    // Values below 2^24 compare correctly as signed numbers.
+    const IntLanes pass = ((value < old) & ((p.passes & 1) ? -1 : 0)) | ((value == old) & ((p.passes & 2) ? -1 : 0)) |
+                          ((value > old) & ((p.passes & 4) ? -1 : 0));
+    return Bits(pass);
+}
+
+// Writes the depths of TestDepthGroup1 into the pixels whose bits of
+// `written` are set.
+[[gnu::always_inline]] inline void WriteDepthGroup1(unsigned written, const IntLanes& value,
+                                                    const DepthSamples& first) {
+    const IntLanes chosen = LaneMask(written);
+    if (first.depth16 != nullptr) {
+        ShortLanes stored;
+        std::memcpy(&stored, first.depth16, sizeof stored);
+        stored = __builtin_convertvector(chosen, ShortLanes) ? __builtin_convertvector(value, ShortLanes) : stored;
+        std::memcpy(first.depth16, &stored, sizeof stored);
+        return;
+    }
+    IntLanes stored;
+    std::memcpy(&stored, first.depth32, sizeof stored);
+    stored = chosen ? value : stored;
+    std::memcpy(first.depth32, &stored, sizeof stored);
 }
 
 // Writes the depths of TestDepthGroup4 into the samples whose bits of

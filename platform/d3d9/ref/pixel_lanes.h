@@ -29,6 +29,8 @@ using FloatLanes = float __attribute__((vector_size(4 * kLanes)));
 using IntLanes = std::int32_t __attribute__((vector_size(4 * kLanes)));
 using WordLanes = std::uint32_t __attribute__((vector_size(4 * kLanes)));
 using DoubleLanes = double __attribute__((vector_size(8 * kLanes)));
+using ShortLanes = std::int16_t __attribute__((vector_size(2 * kLanes)));
+using UShortLanes = std::uint16_t __attribute__((vector_size(2 * kLanes)));
 
 // 0, 1, 2, ... : each lane's place in its group.
 inline DoubleLanes LaneIndex() {

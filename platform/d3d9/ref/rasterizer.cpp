@@ -159,6 +159,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     // their depth test and writes a vector at a time; the alpha test would
     // have to come between the depth test and the depth writes.
     const bool groupsOf4 = samples == 4 && fullMask == 0xF && !alphaTest;
+    const bool groupsOf1 = samples == 1 && fullMask == 1 && !alphaTest;
     constexpr std::uint64_t kAllSamplesOf4 = kLanes == 16 ? ~0ull : (1ull << (4 * kLanes)) - 1;
 
     for (int py = area.y0; py < area.y1; ++py) {
@@ -202,6 +203,26 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             };
             unsigned active = 0;
 
+            if (groupsOf1 && count == kLanes) {
+                unsigned written = (1u << kLanes) - 1;  // a bit per pixel
+                if (!inside) {
+                    written = 0;
+                    for (int k = 0; k < kLanes; ++k) written |= covered(k) << k;
+                    if (written == 0) continue;
+                }
+                if (depthTest) {
+                    const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
+                    const DoubleLanes cornerDepth =
+                        (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
+                    IntLanes depths;
+                    written &= TestDepthGroup1(depthComparison, cornerDepth, so.depth[0], depthMax, depthAt(gx), depths);
+                    if (written == 0) continue;
+                    if (depthWrite) WriteDepthGroup1(written, depths, depthAt(gx));
+                }
+                WriteColorGroup1(pipeline, ShadeLanes(tri, pipeline, stages, gx, py, written), written,
+                                 colorRow + gx);
+                continue;
+            }
             if (groupsOf4 && count == kLanes) {
                 std::uint64_t written = kAllSamplesOf4;  // four bits per pixel
                 if (!inside) {
