@@ -27,7 +27,9 @@ UINT TexelBytes(D3DFORMAT format) {
     }
 }
 
-std::uint32_t DecodeTexel(D3DFORMAT format, const std::uint8_t* p) {
+namespace {
+
+[[gnu::always_inline]] inline std::uint32_t DecodeAs(D3DFORMAT format, const std::uint8_t* p) {
     // Texels lie in memory little-endian: the lowest byte holds blue.
     const std::uint32_t w16 = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
     switch (format) {
@@ -44,6 +46,29 @@ std::uint32_t DecodeTexel(D3DFORMAT format, const std::uint8_t* p) {
         default: return 0;
     }
 }
+
+// A row of texels; the format is chosen once for the row, so that each loop
+// decodes one format only (an atlas made anew every frame is decoded every frame).
+void DecodeRow(D3DFORMAT format, const std::uint8_t* row, UINT count, std::uint32_t* out) {
+    auto decodeAll = [&](D3DFORMAT as) {
+        const UINT bytes = TexelBytes(as);
+        for (UINT x = 0; x < count; ++x) out[x] = DecodeAs(as, row + x * bytes);
+    };
+    switch (format) {
+        case D3DFMT_A8R8G8B8: decodeAll(D3DFMT_A8R8G8B8); break;
+        case D3DFMT_X8R8G8B8: decodeAll(D3DFMT_X8R8G8B8); break;
+        case D3DFMT_R8G8B8: decodeAll(D3DFMT_R8G8B8); break;
+        case D3DFMT_A4R4G4B4: decodeAll(D3DFMT_A4R4G4B4); break;
+        case D3DFMT_R5G6B5: decodeAll(D3DFMT_R5G6B5); break;
+        case D3DFMT_X1R5G5B5: decodeAll(D3DFMT_X1R5G5B5); break;
+        case D3DFMT_A1R5G5B5: decodeAll(D3DFMT_A1R5G5B5); break;
+        default: decodeAll(format); break;
+    }
+}
+
+}  // namespace
+
+std::uint32_t DecodeTexel(D3DFORMAT format, const std::uint8_t* p) { return DecodeAs(format, p); }
 
 const TexelImage* TextureCache::Get(const TextureView& view) {
     const UINT texelBytes = TexelBytes(view.format);
@@ -78,9 +103,8 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
         dst.height = static_cast<int>(src.height);
         dst.pitch = dst.width;
         dst.texels = out;
-        for (UINT y = 0; y < src.height; ++y) {
-            const std::uint8_t* row = src.bits + static_cast<std::size_t>(y) * src.pitch;
-            for (UINT x = 0; x < src.width; ++x) *out++ = DecodeTexel(view.format, row + x * texelBytes);
+        for (UINT y = 0; y < src.height; ++y, out += src.width) {
+            DecodeRow(view.format, src.bits + static_cast<std::size_t>(y) * src.pitch, src.width, out);
         }
     }
     return &entry.image;
