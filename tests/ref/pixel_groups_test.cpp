@@ -19,23 +19,38 @@ struct Filters {
     DWORD anisotropy;
 };
 
-std::vector<std::uint32_t> DrawPlaneFrom(int left, const Texture& texture, const Filters& f,
-                                       D3DMULTISAMPLE_TYPE samples) {
-    Device dev(kWidth, kHeight, samples);
+// The texture modulated by the diffuse colour, alpha from the texture, drawn
+// through a viewport from column `left` to the right edge.
+void TextureFrom(Device& dev, const Texture& texture, int left) {
     DWORD* ts = dev.state.stageStates[0];
     ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
     ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
     ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
     ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
     ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    dev.state.textures[0] = &texture.view;
+    dev.state.viewport.X = static_cast<DWORD>(left);
+    dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
+}
+
+// Pixels that differ between two pictures, in the columns every viewport holds.
+int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int differing = 0;
+    for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = kCompared; x < kWidth; ++x) differing += a[y * kWidth + x] != b[y * kWidth + x];
+    }
+    return differing;
+}
+
+std::vector<std::uint32_t> DrawPlaneFrom(int left, const Texture& texture, const Filters& f,
+                                       D3DMULTISAMPLE_TYPE samples) {
+    Device dev(kWidth, kHeight, samples);
+    TextureFrom(dev, texture, left);
     DWORD* ss = dev.state.samplerStates[0];
     ss[D3DSAMP_MAGFILTER] = f.mag;
     ss[D3DSAMP_MINFILTER] = f.min;
     ss[D3DSAMP_MIPFILTER] = f.mip;
     ss[D3DSAMP_MAXANISOTROPY] = f.anisotropy;
-    dev.state.textures[0] = &texture.view;
-    dev.state.viewport.X = static_cast<DWORD>(left);
-    dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
     // Near on the left, ten times as far on the right and a little tilted, so
     // that along a row the texture goes from magnified to minified over
     // several levels and the footprint turns.
@@ -65,12 +80,7 @@ TEST(PixelGroups, APixelsColourDoesNotDependOnWhereItsGroupStarts) {
             const auto reference = DrawPlaneFrom(0, *texture, f, samples);
             // Left edges 1 to 15 put every pixel at every place of a group of four, eight or sixteen.
             for (int left = 1; left < kCompared; ++left) {
-                const auto cut = DrawPlaneFrom(left, *texture, f, samples);
-                int differing = 0;
-                for (UINT y = 0; y < kHeight; ++y) {
-                    for (UINT x = kCompared; x < kWidth; ++x) differing += cut[y * kWidth + x] != reference[y * kWidth + x];
-                }
-                EXPECT_EQ(differing, 0) << f.name << ", viewport from column " << left << ", samples " << samples;
+                EXPECT_EQ(DifferingPixels(DrawPlaneFrom(left, *texture, f, samples), reference), 0) << f.name << ", viewport from column " << left << ", samples " << samples;
             }
         }
     }
@@ -98,15 +108,7 @@ std::vector<std::uint32_t> DrawCrossingPlanesFrom(int left, const Texture& textu
                                                   D3DMULTISAMPLE_TYPE samples) {
     Device dev(kWidth, kHeight, samples, c.depth);
     dev.Clear(0xFF3070B0);
-    DWORD* ts = dev.state.stageStates[0];
-    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
-    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    dev.state.textures[0] = &texture.view;
-    dev.state.viewport.X = static_cast<DWORD>(left);
-    dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
+    TextureFrom(dev, texture, left);
     DWORD* rs = dev.state.renderStates;
     rs[D3DRS_ALPHABLENDENABLE] = c.blend;
     rs[D3DRS_SRCBLEND] = D3DBLEND_SRCALPHA;
@@ -142,14 +144,8 @@ TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
         for (const Layering& c : cases) {
             const auto reference = DrawCrossingPlanesFrom(0, *texture, c, samples);
             for (int left = 1; left < kCompared; ++left) {
-                const auto cut = DrawCrossingPlanesFrom(left, *texture, c, samples);
-                int differing = 0;
-                for (UINT y = 0; y < kHeight; ++y) {
-                    for (UINT x = kCompared; x < kWidth; ++x) {
-                        differing += cut[y * kWidth + x] != reference[y * kWidth + x];
-                    }
-                }
-                EXPECT_EQ(differing, 0) << c.name << ", viewport from column " << left << ", samples " << samples;
+                EXPECT_EQ(DifferingPixels(DrawCrossingPlanesFrom(left, *texture, c, samples), reference), 0)
+                    << c.name << ", viewport from column " << left << ", samples " << samples;
             }
         }
     }
