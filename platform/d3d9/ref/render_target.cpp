@@ -1,6 +1,9 @@
 #include "d3d9/ref/render_target.h"
 
 #include <emmintrin.h>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -51,6 +54,34 @@ void FillWords(std::uint32_t* p, std::size_t count, std::uint32_t value) {
     for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
     for (; i < count; ++i) p[i] = value;
 }
+
+#ifdef __AVX2__
+// Four pixels of four samples each averaged at once, x = 0, 4, 8, ... up to
+// `pixels` rounded down to four; returns how many were done. The sums and the
+// rounding are the same whole numbers as one pixel at a time.
+int AverageFourSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
+    // Each pixel's bytes sorted by channel: four blues, four greens, ...
+    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1), two = _mm256_set1_epi32(2);
+    // After packing, the pixels lie in the order 0, 2, 1, 3 of the dwords 0, 1, 4, 5.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    auto average = [&](const std::uint32_t* two_pixels) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(two_pixels));
+        // Byte pairs, then word pairs: each channel's four samples summed in a dword.
+        const __m256i sums = _mm256_madd_epi16(
+            _mm256_maddubs_epi16(_mm256_shuffle_epi8(samples, byChannel), ones8), ones16);
+        return _mm256_srli_epi32(_mm256_add_epi32(sums, two), 2);
+    };
+    int x = 0;
+    for (; x + 4 <= pixels; x += 4, src += 16) {
+        const __m256i words = _mm256_packus_epi32(average(src), average(src + 8));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
+    }
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -160,7 +191,14 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
         std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
-        for (int x = 0; x < width_; ++x, src += n) {
+        int x = 0;
+#ifdef __AVX2__
+        if (n == 4) {
+            x = AverageFourSampleRow(src, width_, dst);
+            src += static_cast<std::size_t>(x) * n;
+        }
+#endif
+        for (; x < width_; ++x, src += n) {
             // Channel sums in 16-bit lanes: at most 16 x 255.
             __m128i sum = zero;
             std::uint32_t s = 0;
