@@ -155,9 +155,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
     const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
-    // Groups wholly inside the triangle with four samples to each pixel take
-    // their depth test and writes a vector at a time; the alpha test would
-    // have to come between the depth test and the depth writes.
+    // Whole groups of pixels with one or four samples take their depth test
+    // and writes a vector at a time; the alpha test would have to come
+    // between the depth test and the depth writes.
     const bool groupsOf4 = samples == 4 && fullMask == 0xF && !alphaTest;
     const bool groupsOf1 = samples == 1 && fullMask == 1 && !alphaTest;
     constexpr std::uint64_t kAllSamplesOf4 = kLanes == 16 ? ~0ull : (1ull << (4 * kLanes)) - 1;
@@ -201,6 +201,11 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 }
                 return mask & fullMask;
             };
+            // Depth in buffer steps at the top-left corner of each pixel of the group.
+            auto cornerDepths = [&] {
+                const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
+                return (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
+            };
             unsigned active = 0;
 
             if (groupsOf1 && count == kLanes) {
@@ -211,11 +216,9 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     if (written == 0) continue;
                 }
                 if (depthTest) {
-                    const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
-                    const DoubleLanes cornerDepth =
-                        (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
                     IntLanes depths;
-                    written &= TestDepthGroup1(depthComparison, cornerDepth, so.depth[0], depthMax, depthAt(gx), depths);
+                    written &=
+                        TestDepthGroup1(depthComparison, cornerDepths(), so.depth[0], depthMax, depthAt(gx), depths);
                     if (written == 0) continue;
                     if (depthWrite) WriteDepthGroup1(written, depths, depthAt(gx));
                 }
@@ -231,11 +234,8 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                     if (written == 0) continue;
                 }
                 if (depthTest) {
-                    const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
-                    const DoubleLanes cornerDepth =
-                        (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
                     __m128i depths[kLanes];
-                    written &= TestDepthGroup4(depthComparison, cornerDepth, so.depth, depthMax, depthAt(gx), depths);
+                    written &= TestDepthGroup4(depthComparison, cornerDepths(), so.depth, depthMax, depthAt(gx), depths);
                     if (written == 0) continue;
                     if (depthWrite) WriteDepthGroup4(written, depths, depthAt(gx));
                 }
