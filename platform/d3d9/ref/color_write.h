@@ -51,17 +51,20 @@ namespace d3d9::ref {
     }
 }
 
+// The lanes whose colour must be blended with what the samples hold, by the
+// same rule as WriteColor: an opaque source often replaces. Those take the
+// general path; the others are written a vector at a time.
+inline unsigned BlendedLanes(const PixelPipeline& pipeline, WordLanes colors) {
+    if (!pipeline.blend) return 0;
+    return pipeline.opaqueSourceReplaces ? Bits(reinterpret_cast<IntLanes>(colors >> 24) != 0xFF)
+                                         : (1u << kLanes) - 1;
+}
+
 // Writes a group of neighbouring pixels with one sample each: pixel k's
 // colour goes into it when bit k of `written` is set.
 [[gnu::always_inline]] inline void WriteColorGroup1(const PixelPipeline& pipeline, WordLanes colors, unsigned written,
                                                     std::uint32_t* dst) {
-    // Pixels that blend take the general path; an opaque source often replaces.
-    unsigned blended = 0;
-    if (pipeline.blend) {
-        blended = pipeline.opaqueSourceReplaces ? Bits(reinterpret_cast<IntLanes>(colors >> 24) != 0xFF)
-                                                : (1u << kLanes) - 1;
-        blended &= written;
-    }
+    const unsigned blended = BlendedLanes(pipeline, colors) & written;
     if (const unsigned replaced = written & ~blended; replaced != 0) {
         WordLanes stored;
         std::memcpy(&stored, dst, sizeof stored);
@@ -80,12 +83,7 @@ namespace d3d9::ref {
 // samples of its four bits of `written`.
 [[gnu::always_inline]] inline void WriteColorGroup4(const PixelPipeline& pipeline, WordLanes colors,
                                                     std::uint64_t written, std::uint32_t* dst) {
-    // Pixels that blend take the general path; an opaque source often replaces.
-    unsigned blended = 0;
-    if (pipeline.blend) {
-        blended = pipeline.opaqueSourceReplaces ? Bits(reinterpret_cast<IntLanes>(colors >> 24) != 0xFF)
-                                                : (1u << kLanes) - 1;
-    }
+    const unsigned blended = BlendedLanes(pipeline, colors);
     const WordLanes values = (colors & pipeline.writeMask) | pipeline.fixedBits;
     const __m128i keep = _mm_set1_epi32(static_cast<int>(pipeline.keepMask));
     const __m128i sampleBits = _mm_setr_epi32(1, 2, 4, 8);

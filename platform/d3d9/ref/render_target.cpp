@@ -66,8 +66,8 @@ int AverageFourSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* ds
     const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1), two = _mm256_set1_epi32(2);
     // After packing, the pixels lie in the order 0, 2, 1, 3 of the dwords 0, 1, 4, 5.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto average = [&](const std::uint32_t* two_pixels) {
-        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(two_pixels));
+    auto average = [&](const std::uint32_t* twoPixels) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(twoPixels));
         // Byte pairs, then word pairs: each channel's four samples summed in a dword.
         const __m256i sums = _mm256_madd_epi16(
             _mm256_maddubs_epi16(_mm256_shuffle_epi8(samples, byChannel), ones8), ones16);
