@@ -152,8 +152,19 @@ TEST_F(DrawTest, ClearForwardsRectanglesAndViewportAndChecksFlags) {
     EXPECT_EQ(device->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(backend->clears.size(), 1u);
+}
+
+// As drivers do: an empty array clears nothing, no array clears the viewport
+// whatever the count says.
+TEST_F(DrawTest, ClearWithoutRectanglesClearsTheViewportAndAnEmptyArrayNothing) {
+    const D3DRECT rect{0, 0, 5, 5};
+    ASSERT_EQ(device->Clear(0, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    EXPECT_TRUE(backend->clears.empty());
+    ASSERT_EQ(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(backend->clears.size(), 1u);
+    EXPECT_TRUE(backend->clears[0].rects.empty());
+    EXPECT_EQ(backend->clears[0].viewport.Width, 20u);
 }
 
 TEST_F(DrawTest, ScenesDoNotNest) {

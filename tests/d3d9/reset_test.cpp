@@ -123,12 +123,18 @@ TEST(ResetTest, SwitchesTheWindowBetweenWindowedAndFullscreen) {
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
-TEST(ViewportTest, MustLieInsideTheBackBufferWithDepthsFromZeroToOne) {
+TEST(ViewportTest, MayReachBeyondTheBackBufferWithDepthsFromZeroToOne) {
     TestDevice device({.width = 20, .height = 10});
     ASSERT_TRUE(device.ok());
-    const D3DVIEWPORT9 invalid[] = {
+    // As drivers do, beyond the back buffer, up to the largest back buffer there can be.
+    const D3DVIEWPORT9 valid[] = {
         {0, 0, 21, 10, 0.0f, 1.0f}, {10, 0, 11, 10, 0.0f, 1.0f}, {0, 5, 20, 6, 0.0f, 1.0f},
-        {0, 0, 0, 10, 0.0f, 1.0f},  {0, 0, 20, 10, -0.5f, 1.0f}, {0, 0, 20, 10, 0.0f, 2.0f},
+        {0, 0, 16384, 16384, 0.0f, 1.0f}, {16383, 16383, 1, 1, 0.0f, 1.0f}, {30, 20, 5, 5, 0.0f, 1.0f},
+    };
+    for (const D3DVIEWPORT9& viewport : valid) EXPECT_EQ(device->SetViewport(&viewport), D3D_OK);
+    const D3DVIEWPORT9 invalid[] = {
+        {0, 0, 16385, 10, 0.0f, 1.0f}, {16384, 0, 1, 10, 0.0f, 1.0f}, {0, 0xFFFFFFFFu, 20, 2, 0.0f, 1.0f},
+        {0, 0, 0, 10, 0.0f, 1.0f},     {0, 0, 20, 10, -0.5f, 1.0f},    {0, 0, 20, 10, 0.0f, 2.0f},
     };
     for (const D3DVIEWPORT9& viewport : invalid) EXPECT_EQ(device->SetViewport(&viewport), D3DERR_INVALIDCALL);
     const D3DVIEWPORT9 corner{10, 5, 10, 5, 0.25f, 0.75f};

@@ -231,6 +231,9 @@ TEST_F(HalShading, TableFogFollowsTheDepthW) {
         {D3DFOG_LINEAR, 30.0f, (50.0f - 30.0f) / (50.0f - 10.0f)},
         {D3DFOG_NONE, 40.0f, 1.0f},
     };
+    // Fog goes by w only under a projection that is not affine.
+    state_.projection.m[2][3] = 1.0f;
+    state_.projection.m[3][3] = 0.0f;
     for (const Case& c : cases) {
         state_.renderStates[D3DRS_FOGENABLE] = TRUE;
         state_.renderStates[D3DRS_FOGTABLEMODE] = c.mode;

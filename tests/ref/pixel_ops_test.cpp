@@ -49,8 +49,11 @@ TEST(PixelOps, DepthIsPerSampleAlongIntersections) {
 
 TEST(PixelOps, ExponentialTableFogAtKnownDepths) {
     // Pre-transformed quads at eye depth w = 1 / rhw; white fades to red by exp(-density * w).
+    // Fog goes by w only under a projection that is not affine.
     for (float w : {1.0f, 20.0f, 55.0f, 150.0f}) {
         Device dev(4, 4);
+        dev.state.projection.m[2][3] = 1.0f;
+        dev.state.projection.m[3][3] = 0.0f;
         dev.state.renderStates[D3DRS_FOGENABLE] = TRUE;
         dev.state.renderStates[D3DRS_FOGCOLOR] = 0x00FF0000;
         dev.state.renderStates[D3DRS_FOGTABLEMODE] = D3DFOG_EXP;

@@ -84,6 +84,10 @@ FixedFunctionKey MakeFixedFunctionKey(const PipelineState& state) {
     if (state.renderStates[D3DRS_FOGENABLE] &&
         (fogMode == D3DFOG_EXP || fogMode == D3DFOG_EXP2 || fogMode == D3DFOG_LINEAR)) {
         key.fogMode = static_cast<std::uint8_t>(fogMode);
+        // Drivers choose the fog distance by the projection that is set, for
+        // pre-transformed vertices too: depth when it is affine, else w.
+        const D3DMATRIX& p = state.projection;
+        key.fogFromDepth = p.m[0][3] == 0.0f && p.m[1][3] == 0.0f && p.m[2][3] == 0.0f && p.m[3][3] == 1.0f;
     }
     return key;
 }

@@ -41,6 +41,7 @@ struct FixedFunctionKey {
     StageKey stages[D3D_TEXTURESTAGE_COUNT] = {};
     std::uint8_t alphaFunc = 0;    // D3DCMP_*; 0 with the alpha test off
     std::uint8_t fogMode = 0;      // table fog: D3DFOG_EXP, D3DFOG_EXP2, D3DFOG_LINEAR; 0 without
+    bool fogFromDepth = false;     // fog by depth (affine projection) instead of w
     auto operator<=>(const FixedFunctionKey&) const = default;
 };
 

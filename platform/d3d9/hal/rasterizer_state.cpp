@@ -7,11 +7,15 @@ void ApplyRasterizerState(const GlFunctions& gl, const PipelineState& state, boo
     // Rows are stored top first, so the viewport's y needs no flip.
     gl.Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
                 static_cast<GLsizei>(viewport.Height));
-    // Pre-transformed vertices carry their final depth.
+    // Pre-transformed vertices carry their final depth. Drivers draw them
+    // whatever their z, with the depth clamped to 0 .. 1: GL must not clip
+    // them at the near and far planes.
     if (pretransformed) {
         gl.DepthRange(0.0, 1.0);
+        gl.Enable(GL_DEPTH_CLAMP);
     } else {
         gl.DepthRange(viewport.MinZ, viewport.MaxZ);
+        gl.Disable(GL_DEPTH_CLAMP);
     }
     gl.Disable(GL_SCISSOR_TEST);
 

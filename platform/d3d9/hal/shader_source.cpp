@@ -110,13 +110,16 @@ std::string FragmentShaderSource(const FixedFunctionKey& key) {
         s += std::string("    if (!(") + AlphaComparison(key.alphaFunc) + ")) discard;\n";
     }
     if (key.fogMode != 0) {
-        // Table fog from the eye-space depth w at this pixel: 1 / gl_FragCoord.w.
-        s += "    float w = 1.0 / gl_FragCoord.w;\n";
+        // Table fog at this pixel's depth (affine projection) or its eye-space w, 1 / gl_FragCoord.w.
+        s += key.fogFromDepth ? "    float d = clamp(gl_FragCoord.z, 0.0, 1.0);\n"
+                              : "    float d = 1.0 / gl_FragCoord.w;\n";
         switch (key.fogMode) {
-            case D3DFOG_EXP: s += "    float fog = exp(-u_fogDensity * w);\n"; break;
-            case D3DFOG_EXP2: s += "    float fog = exp(-(u_fogDensity * w) * (u_fogDensity * w));\n"; break;
+            case D3DFOG_EXP: s += "    float fog = exp(-u_fogDensity * d);\n"; break;
+            case D3DFOG_EXP2: s += "    float fog = exp(-(u_fogDensity * d) * (u_fogDensity * d));\n"; break;
             default:
-                s += "    float fog = u_fogEnd != u_fogStart ? (u_fogEnd - w) / (u_fogEnd - u_fogStart) : 1.0;\n";
+                // With start = end: no fog before that distance, full fog from it on.
+                s += "    float fog = u_fogEnd != u_fogStart ? (u_fogEnd - d) / (u_fogEnd - u_fogStart)\n"
+                     "                                       : (d < u_fogEnd ? 1.0 : 0.0);\n";
                 break;
         }
         s += "    current.rgb = mix(u_fogColor.rgb, current.rgb, clamp(fog, 0.0, 1.0));\n";

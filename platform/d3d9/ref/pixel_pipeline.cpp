@@ -23,6 +23,7 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     depthPasses = ComparisonBits(rs[D3DRS_ZFUNC]);
 
     fogMode = rs[D3DRS_FOGENABLE] ? rs[D3DRS_FOGTABLEMODE] : D3DFOG_NONE;
+    fogFromDepth = IsAffineProjection(state.projection);
     fogDensity = StateFloat(state, D3DRS_FOGDENSITY);
     fogStart = StateFloat(state, D3DRS_FOGSTART);
     fogEnd = StateFloat(state, D3DRS_FOGEND);
@@ -49,15 +50,28 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     keepMask = ~(writeMask | fixedBits);
 }
 
-void ApplyFog(const PixelPipeline& p, FloatLanes w, ColorLanes& c) {
+bool IsAffineProjection(const D3DMATRIX& projection) {
+    return projection.m[0][3] == 0.0f && projection.m[1][3] == 0.0f && projection.m[2][3] == 0.0f &&
+           projection.m[3][3] == 1.0f;
+}
+
+void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c) {
     if (p.fogMode != D3DFOG_EXP && p.fogMode != D3DFOG_EXP2 && p.fogMode != D3DFOG_LINEAR) return;
     FloatLanes f;
     for (int i = 0; i < kLanes; ++i) {
+        const float d = p.fogFromDepth ? std::clamp(depth[i], 0.0f, 1.0f) : w[i];
         float factor;
         switch (p.fogMode) {
-            case D3DFOG_EXP: factor = std::exp(-p.fogDensity * w[i]); break;
-            case D3DFOG_EXP2: factor = std::exp(-(p.fogDensity * w[i]) * (p.fogDensity * w[i])); break;
-            default: factor = p.fogEnd != p.fogStart ? (p.fogEnd - w[i]) / (p.fogEnd - p.fogStart) : 1.0f; break;
+            case D3DFOG_EXP: factor = std::exp(-p.fogDensity * d); break;
+            case D3DFOG_EXP2: factor = std::exp(-(p.fogDensity * d) * (p.fogDensity * d)); break;
+            default:
+                // With start = end the ramp has no width: no fog before that distance, full fog from it on.
+                if (p.fogEnd == p.fogStart) {
+                    factor = d < p.fogEnd ? 1.0f : 0.0f;
+                } else {
+                    factor = (p.fogEnd - d) / (p.fogEnd - p.fogStart);
+                }
+                break;
         }
         f[i] = std::clamp(factor, 0.0f, 1.0f);
     }

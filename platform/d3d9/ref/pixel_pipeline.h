@@ -19,6 +19,9 @@ struct PixelPipeline {
     std::uint32_t depthPasses;  // ComparisonBits of D3DRS_ZFUNC
 
     DWORD fogMode;  // D3DFOG_NONE unless table fog is on
+    // The fog distance is the pixel's depth (0 to 1) when the projection is
+    // affine, its eye-space w otherwise.
+    bool fogFromDepth;
     float fogDensity, fogStart, fogEnd;
     Color fogColor;
 
@@ -62,8 +65,13 @@ inline bool Passes(std::uint32_t comparisonBits, std::uint32_t value, std::uint3
     return (comparisonBits >> (order + 1)) & 1;
 }
 
-// Mixes the fog colour in by the fog factor at eye-space depth w, per lane.
-void ApplyFog(const PixelPipeline& p, FloatLanes w, ColorLanes& c);
+// True when the projection keeps w at 1 (its last column is 0, 0, 0, 1): then
+// table fog goes by depth, as drivers do.
+bool IsAffineProjection(const D3DMATRIX& projection);
+
+// Mixes the fog colour in by the fog factor at each lane's fog distance: the
+// depth where fogFromDepth, else the eye-space w.
+void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c);
 
 namespace detail {
 

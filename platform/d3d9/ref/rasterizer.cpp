@@ -134,7 +134,11 @@ WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const T
     in.active = active;
     ColorLanes color;
     stages.Shade(in, color);
-    if (pipeline.fogMode != D3DFOG_NONE) ApplyFog(pipeline, w, color);
+    if (pipeline.fogMode != D3DFOG_NONE) {
+        const FloatLanes depth = static_cast<float>(tri.depthAt) + (static_cast<float>(tri.depthDx) * fx +
+                                                                     static_cast<float>(tri.depthDy) * fy);
+        ApplyFog(pipeline, depth, w, color);
+    }
     return PackLanes(color);
 }
 

@@ -358,9 +358,11 @@ SamplerSetup MakeSamplerSetup(const DWORD* states, const TexelImage* image, DWOR
     std::memcpy(&s.lodBias, &states[D3DSAMP_MIPMAPLODBIAS], sizeof s.lodBias);
     if (!std::isfinite(s.lodBias)) s.lodBias = 0.0f;
     s.maxAnisotropy = static_cast<int>(std::clamp<DWORD>(states[D3DSAMP_MAXANISOTROPY], 1, deviceMaxAnisotropy));
-    s.baseLevel = image ? static_cast<int>(std::min<DWORD>(states[D3DSAMP_MAXMIPLEVEL],
-                                                           static_cast<DWORD>(image->levelCount - 1)))
-                        : 0;
+    // Without a mip filter the texture is not mipmapped: level 0 is all there is to sample.
+    s.baseLevel = image && s.mipFilter != D3DTEXF_NONE
+                      ? static_cast<int>(std::min<DWORD>(states[D3DSAMP_MAXMIPLEVEL],
+                                                         static_cast<DWORD>(image->levelCount - 1)))
+                      : 0;
     return s;
 }
 

@@ -67,7 +67,8 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow,
         if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<UINT>(client.bottom - client.top);
         if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) return D3DERR_INVALIDCALL;
     }
-    if (params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
+    if (params.BackBufferWidth > kMaxTargetExtent || params.BackBufferHeight > kMaxTargetExtent)
+        return D3DERR_INVALIDCALL;
     if (params.EnableAutoDepthStencil && !IsDepthFormat(params.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
     // Multisampling: 2 to 16 samples where the device offers them, one quality
     // level, and only with the discard swap effect. The non-maskable type is

@@ -18,6 +18,11 @@ std::unique_ptr<DeviceBackend> MakeBackend(D3DDEVTYPE type, HWND window);
 // The most primitives one draw may ask for.
 constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
 
+// The largest back buffer either device makes, in each direction. A viewport
+// may reach beyond the back buffer up to this far: the devices' fixed-point
+// edges and GL's viewport are sized for it.
+constexpr UINT kMaxTargetExtent = 16384;
+
 // The capabilities of a device of the type on this backend.
 D3DCAPS9 CapsOf(D3DDEVTYPE type, const DeviceBackend& backend);
 

@@ -23,7 +23,9 @@ HRESULT Device::EndScene() {
 }
 
 // The depth buffers have no stencil bits, so a stencil clear is refused, as is
-// a depth clear without a depth buffer or outside 0 to 1.
+// a depth clear without a depth buffer or outside 0 to 1. As drivers do, an
+// array of no rectangles clears nothing, and no array clears the whole
+// viewport whatever the count says.
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
     constexpr DWORD kKnown = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
     if (flags == 0 || (flags & ~kKnown) != 0) return D3DERR_INVALIDCALL;
@@ -32,7 +34,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         if (!params_.EnableAutoDepthStencil) return D3DERR_INVALIDCALL;
         if (!(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
     }
-    if (count > 0 && rects == nullptr) return D3DERR_INVALIDCALL;
+    if (rects != nullptr && count == 0) return D3D_OK;
     backend_->Clear(rects == nullptr ? 0 : count, rects, flags, color, z, current_.viewport);
     return D3D_OK;
 }

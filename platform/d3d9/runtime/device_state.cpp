@@ -3,6 +3,7 @@
 // device's current state.
 #include <cstring>
 
+#include "d3d9/runtime/adapter.h"
 #include "d3d9/runtime/device.h"
 #include "d3d9/runtime/state_block.h"
 #include "d3d9/runtime/texture.h"
@@ -25,11 +26,13 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     return D3D_OK;
 }
 
-// The viewport lies inside the back buffer, with depths from 0 to 1.
+// As drivers do, a viewport may reach beyond the back buffer (drawing and
+// clears stay inside it), within the largest back buffer there can be; its
+// depths run from 0 to 1.
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) return D3DERR_INVALIDCALL;
-    if (viewport->X > params_.BackBufferWidth || viewport->Width > params_.BackBufferWidth - viewport->X ||
-        viewport->Y > params_.BackBufferHeight || viewport->Height > params_.BackBufferHeight - viewport->Y)
+    if (viewport->X > kMaxTargetExtent || viewport->Width > kMaxTargetExtent - viewport->X ||
+        viewport->Y > kMaxTargetExtent || viewport->Height > kMaxTargetExtent - viewport->Y)
         return D3DERR_INVALIDCALL;
     if (!(viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f && viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f))
         return D3DERR_INVALIDCALL;
