@@ -16,9 +16,22 @@ SDL_Window* SdlWindowOf(HWND window);
 // window. Returns false when the window system refuses.
 bool SetFullscreen(HWND window, bool fullscreen);
 
+// The window's drawable size in pixels as the window system has it now, which
+// need not be the size last asked for (a fullscreen switch no window manager
+// carried out). False when the window has no size.
+bool DrawableSize(SDL_Window* window, int& width, int& height);
+
+// Where a picture's top-left pixel goes in a drawable: centred, 1:1. Both
+// devices place their pictures by it, in windowed and fullscreen mode alike.
+struct PicturePlace {
+    int left;
+    int top;
+};
+PicturePlace CentredPlace(int drawableWidth, int drawableHeight, int width, int height);
+
 // Shows a finished X8R8G8B8 picture (top row first, pitch in pixels) in the
-// window: 1:1 in windowed mode, centred at an integer scale in fullscreen mode,
-// never filtered. Returns false when the window cannot show it.
+// window, centred in its drawable at 1:1, never scaled or filtered; the rest
+// of the drawable is black. Returns false when the window cannot show it.
 bool PresentPixels(HWND window, const std::uint32_t* pixels, UINT width, UINT height, UINT pitchInPixels);
 
 // The window's own X8R8G8B8 pixels, when a picture of width x height is shown

@@ -116,18 +116,19 @@ TEST_F(WindowTest, PresentPixelsShowsThePictureOneToOne) {
     EXPECT_EQ(shown, picture);
 }
 
-TEST_F(WindowTest, FullscreenPresentIsCentredIntegerScaledAndUnfiltered) {
+TEST_F(WindowTest, FullscreenPresentIsCentredOneToOneAndUnscaled) {
     ShowWindow(window, SW_SHOWDEFAULT);
     ASSERT_TRUE(win32::SetFullscreen(window, true));
     SDL_Surface* surface = SDL_GetWindowSurface(win32::SdlWindowOf(window));
     ASSERT_NE(surface, nullptr);
-    // A 2 x 2 checker: the scaled picture must keep hard edges.
+    // A 2 x 2 checker: every pixel of it is one pixel on screen, with black around.
     const std::uint32_t picture[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     ASSERT_TRUE(win32::PresentPixels(window, picture, 2, 2, 2));
     surface = SDL_GetWindowSurface(win32::SdlWindowOf(window));
-    int scale = std::min(surface->w / 2, surface->h / 2);
-    int left = (surface->w - 2 * scale) / 2;
-    int top = (surface->h - 2 * scale) / 2;
+    const int left = (surface->w - 2) / 2;
+    const int top = (surface->h - 2) / 2;
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
     auto at = [&](int x, int y) {
         std::uint32_t pixel = 0;
         SDL_ConvertPixels(1, 1, surface->format->format,
@@ -137,15 +138,13 @@ TEST_F(WindowTest, FullscreenPresentIsCentredIntegerScaledAndUnfiltered) {
         return pixel & 0xFFFFFF;
     };
     EXPECT_EQ(at(left, top), 0xFF0000u);
-    EXPECT_EQ(at(left + scale - 1, top + scale - 1), 0xFF0000u);
-    EXPECT_EQ(at(left + scale, top), 0x00FF00u);
-    EXPECT_EQ(at(left + 2 * scale - 1, top + 2 * scale - 1), 0xFFFFFFu);
-    if (left > 0) {
-        EXPECT_EQ(at(left - 1, top), 0u);
-    }
-    if (top > 0) {
-        EXPECT_EQ(at(left, top - 1), 0u);
-    }
+    EXPECT_EQ(at(left + 1, top), 0x00FF00u);
+    EXPECT_EQ(at(left, top + 1), 0x0000FFu);
+    EXPECT_EQ(at(left + 1, top + 1), 0xFFFFFFu);
+    EXPECT_EQ(at(left + 2, top), 0u);
+    EXPECT_EQ(at(left, top + 2), 0u);
+    EXPECT_EQ(at(left - 1, top), 0u);
+    EXPECT_EQ(at(left, top - 1), 0u);
     // Back in windowed mode the window has its own size again.
     EXPECT_TRUE(win32::SetFullscreen(window, false));
     RECT rect{};

@@ -108,7 +108,6 @@ public:
         if (!SupportsSampleCount(desc.samples)) return D3DERR_NOTAVAILABLE;
         if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
         if (!targets_.Create(desc)) return D3DERR_OUTOFVIDEOMEMORY;
-        windowed_ = desc.windowed;
         return D3D_OK;
     }
 
@@ -137,7 +136,6 @@ private:
     TextureCache textures_;
     SamplerCache samplers_;
     RenderTargets targets_;
-    bool windowed_ = true;
     std::uint64_t frame_ = 1;  // counts presents; cached copies remember when they were last used
 };
 
@@ -252,7 +250,7 @@ void GlBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
 HRESULT GlBackend::Present(HWND) {
     if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
     if (!targets_.Exist()) return D3DERR_INVALIDCALL;
-    ShowInWindow(gl_, context_->Window(), targets_, windowed_);
+    ShowInWindow(gl_, context_->Window(), targets_);
 
     // What the last two frames did not use is dropped.
     if (frame_ > 1) {

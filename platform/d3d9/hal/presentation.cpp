@@ -1,21 +1,19 @@
 #include "d3d9/hal/presentation.h"
 
-#include <algorithm>
+#include "win32/window_system.h"
 
 namespace d3d9::hal {
 
-void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targets, bool windowed) {
+void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targets) {
     const GLuint picture = targets.Resolve();
+    // The GL drawable is the X window as it really is, which after a refused
+    // fullscreen switch is not the size SDL reports.
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    const int width = static_cast<int>(targets.Width()), height = static_cast<int>(targets.Height());
-
-    int scale = 1, left = 0, top = 0;
-    if (!windowed) {
-        scale = std::max(1, std::min(drawableWidth / width, drawableHeight / height));
-        left = (drawableWidth - width * scale) / 2;
-        top = (drawableHeight - height * scale) / 2;
+    if (!win32::DrawableSize(window, drawableWidth, drawableHeight)) {
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     }
+    const int width = static_cast<int>(targets.Width()), height = static_cast<int>(targets.Height());
+    const win32::PicturePlace at = win32::CentredPlace(drawableWidth, drawableHeight, width, height);
 
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Some GL implementations (Mesa on some window systems) learn of a new
@@ -28,9 +26,9 @@ void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targ
 
     // The window's framebuffer has its origin at the bottom: the picture's top
     // row goes to the highest row, which flips it upright.
-    const int pictureTop = drawableHeight - top;
+    const int pictureTop = drawableHeight - at.top;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, picture);
-    gl.BlitFramebuffer(0, 0, width, height, left, pictureTop, left + width * scale, pictureTop - height * scale,
+    gl.BlitFramebuffer(0, 0, width, height, at.left, pictureTop, at.left + width, pictureTop - height,
                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window);
 }

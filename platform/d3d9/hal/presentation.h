@@ -1,6 +1,6 @@
 // Shows the finished back buffer in the window's own framebuffer and swaps:
-// 1:1 at the top-left in windowed mode, centred at the largest integer scale
-// that fits in fullscreen mode, never filtered.
+// centred in the window's real drawable at 1:1, never scaled or filtered,
+// placed exactly as the reference device places its pictures.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,6 @@
 
 namespace d3d9::hal {
 
-void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targets, bool windowed);
+void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targets);
 
 }  // namespace d3d9::hal
