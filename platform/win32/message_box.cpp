@@ -15,6 +15,9 @@
 
 namespace {
 
+// How long the box sleeps when no event is waiting, in milliseconds.
+constexpr Uint32 kPollInterval = 10;
+
 Uint32 WindowIdOf(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -64,8 +67,15 @@ public:
     void Run() {
         Present();
         while (open) {
+            // Polled, not waited for: SDL's X11 wait wakes itself with a
+            // message sent to the box over a second connection, and one still
+            // on its way when the box is destroyed ends the process with an X
+            // error.
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 250) == 0) continue;
+            if (SDL_PollEvent(&event) == 0) {
+                SDL_Delay(kPollInterval);
+                continue;
+            }
             if (WindowIdOf(event) == id)
                 Handle(event);
             else
@@ -166,6 +176,12 @@ bool ShowBox(HWND owner, std::string_view text, const char* caption, UINT type) 
 
     SDL_DestroyWindow(window);
     SDL_FreeSurface(surface);
+    // The owner becomes the active window again, as on Windows; without a
+    // window manager nobody else would give it the keyboard back.
+    if (ownerTookInput && IsWindowVisible(owner)) {
+        SDL_RaiseWindow(ownerWindow);
+        SDL_SetWindowInputFocus(ownerWindow);
+    }
     return true;
 }
 
