@@ -27,6 +27,13 @@ HWND WindowOfSdlId(Uint32 id) {
     return static_cast<HWND>(SDL_GetWindowData(sdlWindow, win32::kWindowDataName));
 }
 
+// The window that takes input from this SDL window, or null while a modal box
+// has disabled it: its input is dropped then, not kept for later.
+HWND InputWindowOfSdlId(Uint32 id) {
+    HWND window = WindowOfSdlId(id);
+    return window != nullptr && window->inputEnabled ? window : nullptr;
+}
+
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return MSG{window, message, wParam, lParam, timeGetTime(), POINT{0, 0}};
 }
@@ -40,7 +47,7 @@ void TranslateEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        HWND window = WindowOfSdlId(event.key.windowID);
+        HWND window = InputWindowOfSdlId(event.key.windowID);
         bool pressed = event.type == SDL_KEYDOWN;
         WPARAM virtualKey = win32::VirtualKeyOf(event.key.keysym);
         if (window == nullptr || virtualKey == 0) return;
@@ -50,7 +57,7 @@ void TranslateEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            HWND window = WindowOfSdlId(event.window.windowID);
+            HWND window = InputWindowOfSdlId(event.window.windowID);
             if (window != nullptr) AddInput(window, WM_CLOSE, 0, 0, 0);
         }
         return;
@@ -84,6 +91,12 @@ void DropDeadWindows(std::deque<MSG>& queue, std::deque<Uint16>* modifiers) {
 }
 
 }  // namespace
+
+namespace win32 {
+
+void QueueEvent(const SDL_Event& event) { TranslateEvent(event); }
+
+}  // namespace win32
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (message == nullptr) return FALSE;

@@ -1,5 +1,8 @@
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "win32/window_registry.h"
@@ -14,6 +17,41 @@ bool IsHeadlessFallback() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return driver == nullptr || requested == nullptr || std::strstr(requested, driver) == nullptr;
+}
+
+// SDL tries each of its video drivers in turn, and a driver's own library may
+// say on standard error why it found no display (the Wayland client library
+// does). A start that fails is reported by the program in one line of its
+// own, so standard error goes to /dev/null while SDL looks for a display.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet < 0) return;
+        saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved >= 0 && dup2(quiet, STDERR_FILENO) < 0) {
+            close(saved);
+            saved = -1;
+        }
+        close(quiet);
+    }
+    ~QuietStandardError() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
+bool StartVideo() {
+    QuietStandardError quiet;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 }  // namespace
@@ -35,7 +73,7 @@ bool EnsureVideo() {
     // Pictures reach the window through SDL's own window surface; a renderer
     // behind it would compete with the adapter device's GL context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartVideo()) return false;
     if (IsHeadlessFallback()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

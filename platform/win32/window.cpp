@@ -40,6 +40,13 @@ bool IsLiveWindow(HWND window) { return window != nullptr && liveWindows.count(w
 
 SDL_Window* SdlWindowOf(HWND window) { return IsLiveWindow(window) ? window->sdlWindow : nullptr; }
 
+bool SetInputEnabled(HWND window, bool enabled) {
+    if (!IsLiveWindow(window)) return false;
+    bool wasEnabled = window->inputEnabled;
+    window->inputEnabled = enabled;
+    return wasEnabled;
+}
+
 bool SetFullscreen(HWND window, bool fullscreen) {
     if (!IsLiveWindow(window)) return false;
     if (fullscreen == window->fullscreen) return true;

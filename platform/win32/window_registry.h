@@ -8,6 +8,7 @@
 
 struct SDL_Surface;
 struct SDL_Window;
+union SDL_Event;
 
 // An icon: its picture as an SDL surface, kept for the life of the process.
 struct HICON__ {
@@ -21,6 +22,9 @@ struct HWND__ {
     HICON smallIcon = nullptr;
     HICON bigIcon = nullptr;
     bool visible = false;
+    // False while a modal box owned by the window is open: its keys, clicks
+    // and close requests are dropped, not queued.
+    bool inputEnabled = true;
     bool fullscreen = false;
     int windowedWidth = 0;  // client size to return to from fullscreen
     int windowedHeight = 0;
@@ -38,5 +42,13 @@ bool IsHeadlessDriver();
 
 // True for a handle made by CreateWindowExA that has not been destroyed yet.
 bool IsLiveWindow(HWND window);
+
+// Turns the window's input on or off (a modal box disables its owner);
+// returns whether it was on before.
+bool SetInputEnabled(HWND window, bool enabled);
+
+// Hands an SDL event that a modal loop took but does not handle itself to the
+// message queue, as PeekMessageA would have.
+void QueueEvent(const SDL_Event& event);
 
 }  // namespace win32

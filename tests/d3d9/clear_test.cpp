@@ -2,6 +2,8 @@
 // multisampling.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/device_fixture.h"
 #include "tests/support/readback.h"
 
@@ -66,6 +68,10 @@ TEST_P(ClearTest, RectanglesAreClippedToTheTargetAndViewport) {
 INSTANTIATE_TEST_SUITE_P(Samples, ClearTest,
                          testing::Values(D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES,
                                          D3DMULTISAMPLE_5_SAMPLES, D3DMULTISAMPLE_8_SAMPLES,
-                                         D3DMULTISAMPLE_16_SAMPLES));
+                                         D3DMULTISAMPLE_16_SAMPLES),
+                         [](const testing::TestParamInfo<D3DMULTISAMPLE_TYPE>& info) {
+                             return info.param == D3DMULTISAMPLE_NONE ? std::string("NoFsaa")
+                                                                      : std::to_string(info.param) + "Samples";
+                         });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Drives the real serrivue binary the way a user does: under Xvfb, answering
-the usage box with Return and pressing keys with xdotool.
+the usage box, found by its title, and pressing keys with xdotool.
 
 usage: run_e2e.py <serrivue binary> <scenario>
 Exit status 0 passes, 77 skips (no Xvfb or xdotool), anything else fails."""
@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from serrivue_driver import SKIP, Display, Program, fail, wait_until
+from serrivue_driver import CAPTION, SKIP, Display, Program, fail, wait_until
 
 
 def escape_exits_zero(program, workdir):
@@ -61,6 +61,43 @@ def keys_and_screenshot(program, workdir):
         fail("no coloured tube in the middle of the screenshot")
 
 
+def take_screenshot(program, window, workdir):
+    """Presses S and returns the pixels of the new screenshot file."""
+    before = set(glob.glob(os.path.join(workdir, "pic_*.bmp")))
+    program.press(window, "s")
+    new = wait_until(lambda: program.running() and set(glob.glob(os.path.join(workdir, "pic_*.bmp"))) - before, 60,
+                     "the screenshot file")
+    path = new.pop()
+    with open(path, "rb") as picture:
+        data = picture.read()
+    return data[int.from_bytes(data[10:14], "little"):]
+
+
+def usage_box_holds_the_keys(program, workdir):
+    """While the box of F1 is open, keys at the main window do nothing, now
+    or later; the box closes with a click on OK, Space and Escape."""
+    window = program.answer_usage_box()
+    time.sleep(1)  # let idle passes draw
+    before = take_screenshot(program, window, workdir)
+    for close in ("click", "space", "Escape"):
+        program.press(window, "F1")
+        box = program.wait_for_box()
+        # Z would switch to the spoke fan, RIGHT raise the speed on the overlay.
+        program.press_beside_box(window, "z", "Right")
+        program.running()
+        if program.find_window(CAPTION) != box:
+            fail("the usage box went away when keys were pressed at the main window")
+        program.close_box(box, close)
+    time.sleep(1)
+    after = take_screenshot(program, window, workdir)
+    if after != before:
+        fail("keys pressed at the main window while the usage box was open changed the picture")
+    program.press(window, "Escape")
+    status, err = program.wait()
+    if status != 0:
+        fail("ended with status %d: %s" % (status, err))
+
+
 def read_bmp(path):
     """Width, height and a pixel(x, y) -> (r, g, b) reader of an uncompressed 24- or 32-bit BMP."""
     with open(path, "rb") as picture:
@@ -87,20 +124,22 @@ def read_bmp(path):
 
 def no_display_exits_one(binary, workdir):
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+    # No X display, no Wayland display, and no runtime folder: the Wayland
+    # client library complains about the last on its own.
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"):
         env.pop(name, None)
     result = subprocess.run([binary], cwd=workdir, env=env, capture_output=True, text=True, timeout=60)
     if result.returncode != 1:
         fail("expected status 1 without a display, got %d" % result.returncode)
-    # Libraries probing for a display may add lines of their own.
-    lines = [line for line in result.stderr.splitlines() if line.startswith("serrivue: ")]
-    if len(lines) != 1:
+    lines = result.stderr.splitlines()
+    if len(lines) != 1 or not lines[0].startswith("serrivue: "):
         fail("expected one line naming the failed step, got %r" % result.stderr)
 
 
 SCENARIOS = {
     "escape_exits_zero": escape_exits_zero,
     "keys_and_screenshot": keys_and_screenshot,
+    "usage_box_holds_the_keys": usage_box_holds_the_keys,
 }
 
 

@@ -9,6 +9,8 @@ import time
 
 SKIP = 77
 TITLE = "https://serrivue.example.org - Serrivue"
+CAPTION = TITLE + " V2.3"  # of the usage box
+SCREEN = (1024, 768)
 
 
 def fail(message):
@@ -32,7 +34,7 @@ class Display:
     def __init__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -89,13 +91,24 @@ class Program:
         return result.stdout.split()
 
     def find_window(self, name, visible=True):
-        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % name]
+        # xdotool matches a regular expression; the names have dots.
+        pattern = "^%s$" % name.replace(".", "\\.")
+        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", pattern]
         found = self.xdotool(*args, check=False)
         return found[0] if found else None
 
     def press(self, window, *keys):
         # Without a window manager the keyboard follows the pointer.
         self.point_at(window)
+        for key in keys:
+            self.xdotool("key", "--delay", "50", key)
+
+    def press_beside_box(self, window, *keys):
+        """Keys at the main window while a box stands over its middle: the
+        pointer at the window's lower left corner, the focus on the window."""
+        shape = self.geometry(window)
+        self.xdotool("mousemove", str(shape["X"] + 20), str(shape["Y"] + shape["HEIGHT"] - 20), check=False)
+        self.xdotool("windowfocus", "--sync", window)
         for key in keys:
             self.xdotool("key", "--delay", "50", key)
 
@@ -110,25 +123,32 @@ class Program:
         y = shape["Y"] + shape["HEIGHT"] // 2
         self.xdotool("mousemove", str(x), str(y), check=False)
 
-    def window_under_pointer(self):
-        for field in self.xdotool("getmouselocation"):
-            if field.startswith("window:"):
-                return field.split(":", 1)[1]
-        return None
+    def wait_for_box(self):
+        """The usage box, found by its title, once it is shown; it must lie on the screen."""
+        box = wait_until(lambda: self.running() and self.find_window(CAPTION), 60, "the usage box")
+        shape = self.geometry(box)
+        if (shape["X"] < 0 or shape["Y"] < 0 or shape["X"] + shape["WIDTH"] > SCREEN[0] or
+                shape["Y"] + shape["HEIGHT"] > SCREEN[1]):
+            fail("the usage box lies partly off the screen: %r" % (shape,))
+        return box
+
+    def close_box(self, box, how="Return"):
+        """Closes a box with a key or, for "click", with a click on its OK button."""
+        if how == "click":
+            # The button sits in the middle of the box's bottom, 11 pixels
+            # above its edge and 23 high.
+            shape = self.geometry(box)
+            self.xdotool("mousemove", str(shape["X"] + shape["WIDTH"] // 2),
+                         str(shape["Y"] + shape["HEIGHT"] - 11 - 23 // 2), check=False)
+            self.xdotool("click", "1")
+        else:
+            self.point_at(box)
+            self.xdotool("windowfocus", "--sync", box)
+            self.xdotool("key", how)
+        wait_until(lambda: self.running() and self.find_window(CAPTION) is None, 60, "the usage box to close")
 
     def answer_usage_box(self):
-        # The box is centred over the (still hidden) main window. Its title is
-        # stored in a form xdotool cannot search, so it is found as the window
-        # that appears under the pointer.
-        hidden = wait_until(lambda: self.running() and self.find_window(TITLE, visible=False), 60,
-                            "the main window to be created")
-        # The screen's corner lies outside both: there the pointer is over the root window.
-        self.xdotool("mousemove", "1023", "767", check=False)
-        root = self.window_under_pointer()
-        self.point_at(hidden)
-        wait_until(lambda: self.running() and self.window_under_pointer() not in (root, hidden), 60,
-                   "the usage box")
-        self.xdotool("key", "Return")
+        self.close_box(self.wait_for_box())
         return wait_until(lambda: self.running() and self.find_window(TITLE), 120, "the main window")
 
     def running(self):

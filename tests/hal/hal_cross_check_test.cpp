@@ -115,6 +115,8 @@ const Frame kFrames[] = {
     {"tube coloured mips aniso", true, 2, 0, 0, true, D3DMULTISAMPLE_NONE, 2, 0.4, 16.0},
 };
 
+void PrintTo(const Frame& frame, std::ostream* out) { *out << frame.name; }
+
 INSTANTIATE_TEST_SUITE_P(Frames, HalCrossCheck, testing::ValuesIn(kFrames),
                          [](const testing::TestParamInfo<Frame>& info) {
                              std::string name = info.param.name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/win32.h"
+#include "win32/window_registry.h"
 #include "win32/window_system.h"
 
 namespace {
@@ -136,6 +137,30 @@ TEST_F(MessageQueueTest, MessagesForDestroyedWindowsAreDropped) {
     dispatched.clear();
     window = nullptr;
     EXPECT_EQ(Pump(), std::vector<UINT>{});
+}
+
+// What a modal box does to its owner: keys and close requests that reach the
+// owner meanwhile are gone for good, and input after the box works again.
+TEST_F(MessageQueueTest, InputOfADisabledWindowIsDroppedNotKept) {
+    EXPECT_TRUE(win32::SetInputEnabled(window, false));
+    PushKey(SDL_KEYDOWN, SDLK_z, SDL_SCANCODE_Z);
+    PushKey(SDL_KEYUP, SDLK_z, SDL_SCANCODE_Z);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(win32::SdlWindowOf(window));
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    // The box's own loop takes events off SDL's queue and hands on the rest.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) win32::QueueEvent(event);
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(Pump(), std::vector<UINT>{});
+
+    EXPECT_FALSE(win32::SetInputEnabled(window, true));
+    EXPECT_EQ(Pump(), std::vector<UINT>{});
+    PushKey(SDL_KEYDOWN, SDLK_z, SDL_SCANCODE_Z);
+    EXPECT_EQ(Pump(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    EXPECT_NE(win32::SdlWindowOf(window), nullptr);
 }
 
 }  // namespace
