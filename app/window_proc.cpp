@@ -110,13 +110,26 @@ bool RunCommand(HWND window, WPARAM key, Then& then) {
     return true;
 }
 
+// A reset at the chosen sample count; where the device refuses the count it
+// goes on without multisampling (which also clears the guard). False only when
+// that second reset fails too.
+bool ResetWithFallback(HWND window) {
+    if (SUCCEEDED(ResetDevice(window))) return true;
+    if (g_fsaaSamples == D3DMULTISAMPLE_NONE) return false;
+    g_heldKey = 0;
+    g_fsaaSamples = D3DMULTISAMPLE_NONE;
+    return SUCCEEDED(ResetDevice(window));
+}
+
 // Runs a chain step by step; returns the failed step, or null when all succeeded.
 const char* RunChain(HWND window, Then chain) {
     switch (chain) {
     case Then::RebuildChain:
         ReleaseAll();
         if (FAILED(CreateDevice(window))) return CannotCreateDevice;
-        if (FAILED(ResetDevice(window))) return CannotResetDevice;
+        // The new device (another type, depth format or mode) may refuse the
+        // sample count that the old one took.
+        if (!ResetWithFallback(window)) return CannotResetDevice;
         if (FAILED(LoadTextures())) return CannotLoadTextures;
         if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
         return nullptr;
@@ -127,12 +140,7 @@ const char* RunChain(HWND window, Then chain) {
         return nullptr;
     case Then::ResetChainWithFallback:
         g_renderBlocked = true;
-        if (FAILED(ResetDevice(window))) {
-            // The adapter refused the sample count: go on without multisampling.
-            g_heldKey = 0;
-            g_fsaaSamples = D3DMULTISAMPLE_NONE;
-            if (FAILED(ResetDevice(window))) return CannotResetDevice;
-        }
+        if (!ResetWithFallback(window)) return CannotResetDevice;
         if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
         return nullptr;
     case Then::FogReset:
@@ -154,9 +162,11 @@ bool HandleKeyPress(HWND window, WPARAM key) {
     if (g_heldKey != 0) return false;
     if (key == VK_ESCAPE) PostQuitMessage(0);
     if (g_picturesLeft != 0) return false;
-    // After a failed chain the graphics objects may be gone while the queue
-    // still hands out keys pressed before the quit message.
-    if (g_device == nullptr) return false;
+    // After a failed chain the quit message is on its way and the graphics
+    // objects may be gone, while the queue still hands out keys pressed before
+    // it: none of them may run a command (a second chain would report a second
+    // failure, or a successful one would hide the first).
+    if (FailureReported() || g_device == nullptr) return false;
 
     Then then;
     if (!RunCommand(window, key, then) || then == Then::DefaultPath) return false;

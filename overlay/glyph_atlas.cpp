@@ -1,6 +1,7 @@
 // The glyph atlas: the printable characters painted by GDI into a DIB section
 // and converted into a square A4R4G4B4 texture, with each character's cell.
 #include <cmath>
+#include <cstdio>
 
 #include "overlay/atlas_texel.h"
 #include "overlay/overlay_font.h"
@@ -11,6 +12,15 @@ constexpr char kFirstChar = 32;
 constexpr char kLastChar = 126;
 constexpr DWORD kFirstAtlasSize = 128;
 constexpr float kShrinkStep = 0.9f;
+
+// The program runs on without its overlay, but the user learns why, once:
+// the atlas is built anew every frame.
+void SayNoUsableFont() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "serrivue: no usable font; the frames are drawn without the text overlay\n");
+}
 
 }  // namespace
 
@@ -73,7 +83,10 @@ HRESULT OverlayFont::BuildAtlas(IDirect3DDevice9* buildDevice) {
 
     HRESULT result = [&]() -> HRESULT {
         HRESULT hr = CreateGdiFont(dc, &font);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            SayNoUsableFont();
+            return hr;
+        }
         previousFont = SelectObject(dc, font);
 
         // The smallest power-of-two square, from 128 up, that holds the layout.

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "app/serrivue.h"
 #include "d3dx9/d3dx9.h"
 #include "scene/textures.h"
@@ -38,7 +40,14 @@ HRESULT LoadTextures() {
     }
 
     // A twin that cannot be made is not worth stopping for: the plain texture
-    // is there, and the C key then shows whatever g_spareTexture holds.
-    MakeColouredMipTwin();
+    // is there, and the C key then shows whatever g_spareTexture holds. The
+    // user learns it once, not at every reload.
+    static bool twinMissingSaid = false;
+    if (FAILED(MakeColouredMipTwin()) && !twinMissingSaid) {
+        twinMissingSaid = true;
+        std::fprintf(stderr,
+                     "serrivue: cannot make the texture with coloured mip levels (is the temporary folder "
+                     "writable?); key C shows no coloured levels\n");
+    }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 
 #include "d3dx9/d3dx9.h"
 #include "d3dx9/file_io.h"
+#include "d3dx9/guarded.h"
 #include "d3dx9/texture_source.h"
 
 namespace {
@@ -26,6 +27,16 @@ std::span<const std::uint8_t> FindPictureResource(HMODULE module, LPCSTR name) {
     return {};
 }
 
+HRESULT CreateFromBytes(IDirect3DDevice9* device, std::span<const std::uint8_t> bytes,
+                        const d3dx::TextureRequest& request, D3DXIMAGE_INFO* sourceInfo,
+                        IDirect3DTexture9** texture) {
+    const auto picture = d3dx::DecodePicture(bytes);
+    if (!picture) {
+        return D3DXERR_INVALIDDATA;
+    }
+    return d3dx::CreateTextureFromPicture(device, *picture, request, sourceInfo, texture);
+}
+
 }  // namespace
 
 HRESULT D3DXCreateTextureFromResourceExA(IDirect3DDevice9* device, HMODULE module, LPCSTR resource, UINT width,
@@ -43,12 +54,8 @@ HRESULT D3DXCreateTextureFromResourceExA(IDirect3DDevice9* device, HMODULE modul
     if (bytes.empty()) {
         return D3DXERR_INVALIDDATA;
     }
-    const auto picture = d3dx::DecodePicture(bytes);
-    if (!picture) {
-        return D3DXERR_INVALIDDATA;
-    }
     const d3dx::TextureRequest request{width, height, mipLevels, usage, format, pool, filter, mipFilter, colorKey};
-    return d3dx::CreateTextureFromPicture(device, *picture, request, sourceInfo, texture);
+    return d3dx::Guarded([&] { return CreateFromBytes(device, bytes, request, sourceInfo, texture); });
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR fileName, UINT width, UINT height,
@@ -61,14 +68,12 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR fileName, 
     if (device == nullptr || texture == nullptr || fileName == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    const auto bytes = d3dx::ReadWholeFile(fileName);
-    if (!bytes) {
-        return D3DERR_NOTAVAILABLE;
-    }
-    const auto picture = d3dx::DecodePicture(*bytes);
-    if (!picture) {
-        return D3DXERR_INVALIDDATA;
-    }
     const d3dx::TextureRequest request{width, height, mipLevels, usage, format, pool, filter, mipFilter, colorKey};
-    return d3dx::CreateTextureFromPicture(device, *picture, request, sourceInfo, texture);
+    return d3dx::Guarded([&] {
+        const auto bytes = d3dx::ReadWholeFile(fileName);
+        if (!bytes) {
+            return D3DERR_NOTAVAILABLE;
+        }
+        return CreateFromBytes(device, *bytes, request, sourceInfo, texture);
+    });
 }

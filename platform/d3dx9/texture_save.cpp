@@ -6,6 +6,7 @@
 #include "d3dx9/d3dx9.h"
 #include "d3dx9/dds_codec.h"
 #include "d3dx9/file_io.h"
+#include "d3dx9/guarded.h"
 #include "d3dx9/pixel_format.h"
 
 namespace {
@@ -147,20 +148,22 @@ HRESULT D3DXSaveTextureToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
     if (format != D3DXIFF_DDS && format != D3DXIFF_BMP) {
         return E_NOTIMPL;
     }
-    const auto levels = ReadTexture(static_cast<IDirect3DTexture9*>(texture));
-    if (!levels) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (format == D3DXIFF_BMP) {
-        const d3dx::DdsLevel& top = levels->levels.front();
-        return WritePicture(fileName, format, ToImage(levels->format, top.bytes, top.width, top.height),
-                            levels->format);
-    }
-    const auto file = d3dx::EncodeDds(*levels);
-    if (!file) {
-        return D3DERR_INVALIDCALL;
-    }
-    return d3dx::WriteWholeFile(fileName, *file);
+    return d3dx::Guarded([&] {
+        const auto levels = ReadTexture(static_cast<IDirect3DTexture9*>(texture));
+        if (!levels) {
+            return D3DERR_INVALIDCALL;
+        }
+        if (format == D3DXIFF_BMP) {
+            const d3dx::DdsLevel& top = levels->levels.front();
+            return WritePicture(fileName, format, ToImage(levels->format, top.bytes, top.width, top.height),
+                                levels->format);
+        }
+        const auto file = d3dx::EncodeDds(*levels);
+        if (!file) {
+            return D3DERR_INVALIDCALL;
+        }
+        return d3dx::WriteWholeFile(fileName, *file);
+    });
 }
 
 HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
@@ -175,13 +178,15 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
     if (FAILED(surface->GetDesc(&desc)) || d3dx::BytesPerPixel(desc.Format) == 0) {
         return D3DERR_INVALIDCALL;
     }
-    const auto image = ReadSurface(surface, desc);
-    if (!image) {
-        return D3DERR_INVALIDCALL;
-    }
-    const auto cropped = Crop(*image, sourceRect);
-    if (!cropped) {
-        return D3DERR_INVALIDCALL;
-    }
-    return WritePicture(fileName, format, *cropped, desc.Format);
+    return d3dx::Guarded([&] {
+        const auto image = ReadSurface(surface, desc);
+        if (!image) {
+            return D3DERR_INVALIDCALL;
+        }
+        const auto cropped = Crop(*image, sourceRect);
+        if (!cropped) {
+            return D3DERR_INVALIDCALL;
+        }
+        return WritePicture(fileName, format, *cropped, desc.Format);
+    });
 }

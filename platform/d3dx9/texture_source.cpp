@@ -56,10 +56,9 @@ D3DFORMAT ChooseFormat(const SourcePicture& picture, const TextureRequest& reque
     return picture.hasAlpha || request.colourKey != 0 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
 }
 
-std::optional<std::vector<Image>> BuildLevels(const SourcePicture& picture, const TextureRequest& request) {
-    const auto filter = FilterFromFlags(request.filter, Filter::Triangle);
-    const auto mipFilter = FilterFromFlags(request.mipFilter, Filter::Box);
-    if (!filter || !mipFilter || picture.levels.empty()) {
+std::optional<Chain> ChainOf(const SourcePicture& picture, const TextureRequest& request) {
+    if (!FilterFromFlags(request.filter, Filter::Triangle) || !FilterFromFlags(request.mipFilter, Filter::Box) ||
+        picture.levels.empty()) {
         return std::nullopt;
     }
     const Image& stored0 = picture.levels[0];
@@ -67,6 +66,20 @@ std::optional<std::vector<Image>> BuildLevels(const SourcePicture& picture, cons
     const UINT height = IsDefault(request.height) ? stored0.height : request.height;
     const UINT fullChain = FullChainLength(width, height);
     const UINT levelCount = IsDefault(request.mipLevels) ? fullChain : std::min(request.mipLevels, fullChain);
+    return Chain{width, height, levelCount};
+}
+
+std::optional<std::vector<Image>> BuildLevels(const SourcePicture& picture, const TextureRequest& request) {
+    const auto chain = ChainOf(picture, request);
+    if (!chain) {
+        return std::nullopt;
+    }
+    const auto filter = FilterFromFlags(request.filter, Filter::Triangle);
+    const auto mipFilter = FilterFromFlags(request.mipFilter, Filter::Box);
+    const Image& stored0 = picture.levels[0];
+    const UINT width = chain->width;
+    const UINT height = chain->height;
+    const UINT levelCount = chain->levelCount;
 
     // Stored levels are used as they are only where the chain keeps their size.
     const bool storedLevelsFit = width == stored0.width && height == stored0.height;
@@ -99,17 +112,28 @@ HRESULT CreateTextureFromPicture(IDirect3DDevice9* device, const SourcePicture& 
     if (bytesPerPixel == 0) {
         return D3DERR_INVALIDCALL;
     }
-    const auto levels = BuildLevels(picture, request);
-    if (!levels) {
+    const auto chain = ChainOf(picture, request);
+    if (!chain) {
         return D3DERR_INVALIDCALL;
     }
-
+    // The device judges the size (its limits, its memory) before any level is
+    // made: resampling to a size it refuses could take minutes and gigabytes.
     IDirect3DTexture9* created = nullptr;
-    HRESULT hr = device->CreateTexture(levels->front().width, levels->front().height,
-                                       static_cast<UINT>(levels->size()), request.usage, format, request.pool,
-                                       &created, nullptr);
+    HRESULT hr = device->CreateTexture(chain->width, chain->height, chain->levelCount, request.usage, format,
+                                       request.pool, &created, nullptr);
     if (FAILED(hr)) {
         return hr;
+    }
+    std::optional<std::vector<Image>> levels;
+    try {
+        levels = BuildLevels(picture, request);
+    } catch (...) {
+        created->Release();
+        throw;
+    }
+    if (!levels) {
+        created->Release();
+        return D3DERR_INVALIDCALL;
     }
     for (UINT level = 0; level < levels->size() && SUCCEEDED(hr); ++level) {
         const Image& image = (*levels)[level];

@@ -42,6 +42,15 @@ struct TextureRequest {
 // with alpha when it has alpha or a colour key will make some of it transparent.
 D3DFORMAT ChooseFormat(const SourcePicture& picture, const TextureRequest& request);
 
+// The size of level 0 and the number of levels that the request makes of the
+// picture; nullopt for an unknown filter or a picture without levels.
+struct Chain {
+    UINT width;
+    UINT height;
+    UINT levelCount;
+};
+std::optional<Chain> ChainOf(const SourcePicture& picture, const TextureRequest& request);
+
 // The pixels of every level of the texture the request describes: level 0 the
 // picture resized with the filter, each further level a level stored in the
 // picture or else made from the level above with the mip filter. The colour key

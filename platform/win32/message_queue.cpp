@@ -3,8 +3,12 @@
 // message only once both are empty.
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <deque>
 #include <optional>
+
+#include "win32/quit_signals.h"
 
 #include "win32/keyboard.h"
 #include "win32/window_registry.h"
@@ -20,6 +24,13 @@ std::optional<int> pendingQuit;
 Uint16 lastKeyModifiers = 0;
 // Modifier state of each input message, parallel to inputMessages.
 std::deque<Uint16> inputModifiers;
+
+// Set by the signal handler, which may do nothing else safely; the queue turns
+// it into the quit message.
+std::atomic<bool> quitSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnTerminationSignal(int) { quitSignalled.store(true); }
 
 HWND WindowOfSdlId(Uint32 id) {
     SDL_Window* sdlWindow = SDL_GetWindowFromID(id);
@@ -121,6 +132,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         }
         return TRUE;
     }
+    if (quitSignalled.exchange(false)) pendingQuit = 0;
     bool quitWanted = filterMin == 0 && filterMax == 0 ? true : WM_QUIT >= filterMin && WM_QUIT <= filterMax;
     if (pendingQuit && quitWanted) {
         *message = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(*pendingQuit), 0);
@@ -154,3 +166,18 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 void PostQuitMessage(int exitCode) { pendingQuit = exitCode; }
+
+namespace win32 {
+
+void QuitOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted system calls: a file being written when the signal comes is
+    // written whole. Reset to the default: a second signal ends the process.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace win32

@@ -147,5 +147,13 @@ int ShowCursor(BOOL show);
 
 // Kernel, strings and time.
 BOOL DeleteFileA(LPCSTR fileName);
+// Renames a file; never replaces an existing one (ERROR_ALREADY_EXISTS).
+BOOL MoveFileA(LPCSTR existingName, LPCSTR newName);
+// Why the last failed call of this thread failed.
+DWORD GetLastError();
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 LPSTR lstrcatA(LPSTR destination, LPCSTR source);
 DWORD timeGetTime();

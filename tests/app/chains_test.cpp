@@ -2,6 +2,9 @@
 // message, the line on standard error), and the FSAA fall-back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/shell.h"
 #include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
@@ -135,5 +138,96 @@ TEST_F(ChainTest, LoopEndsWithoutIdlePassAfterAFailedChain) {
     EXPECT_TRUE(FailureReported());
     ShowCursor(TRUE);
 }
+
+// B, D and V make a new device, which may refuse the sample count that the old
+// one took (REF takes 2 samples, an adapter may not): the chain goes on without
+// multisampling, as the digit keys do.
+class RebuildFallbackTest : public ChainTest, public testing::WithParamInterface<WPARAM> {};
+
+TEST_P(RebuildFallbackTest, RefusedSampleCountFallsBackToNone) {
+    const WPARAM key = GetParam();
+    ASSERT_EQ(KeyDown('2'), 1);
+    KeyUp('2');
+    ASSERT_EQ(g_fsaaSamples, 2);
+    testhooks::FailResetWithSamples(2, true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KeyDown(key), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(g_fsaaSamples, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(g_heldKey, 0);
+    EXPECT_FALSE(g_renderBlocked);
+    EXPECT_FALSE(TakeQuit());
+    EXPECT_FALSE(FailureReported());
+    EXPECT_NE(g_device, nullptr);
+    EXPECT_NE(g_tubeTexture, nullptr);
+    KeyUp(key);
+    EXPECT_EQ(std::string(g_statusLine).substr(0, 6), "0xFSAA");
+    EXPECT_EQ(g_currentTextureMem, g_initialTextureMem);
+    if (key == 'V') ShowCursor(TRUE);
+}
+
+TEST_P(RebuildFallbackTest, FallbackThatFailsTooEndsTheProgram) {
+    const WPARAM key = GetParam();
+    ASSERT_EQ(KeyDown('2'), 1);
+    KeyUp('2');
+    testhooks::FailResetWithSamples(2, true);
+    testhooks::FailResetWithSamples(0, true);
+    ExpectFailedChain(key, CannotResetDevice);
+    EXPECT_EQ(g_fsaaSamples, D3DMULTISAMPLE_NONE);
+    if (key == 'V') ShowCursor(TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RebuildFallbackTest, testing::Values(WPARAM('B'), WPARAM('D'), WPARAM('V')),
+                         [](const testing::TestParamInfo<WPARAM>& info) {
+                             return std::string(1, static_cast<char>(info.param));
+                         });
+
+// Keys that were queued behind a failed chain, before its quit message: none
+// of them runs, so there is one error line, no usage box, and the end status
+// stays that of the failure.
+struct Burst {
+    const char* name;
+    std::vector<WPARAM> keys;
+};
+
+class KeysAfterAFailedChainTest : public ChainTest, public testing::WithParamInterface<Burst> {};
+
+TEST_P(KeysAfterAFailedChainTest, RunNoCommand) {
+    testhooks::FailNext(Fault::Reset);
+    ExpectFailedChain('1', CannotResetDevice);
+    const D3DDEVTYPE deviceType = g_deviceType;
+    const bool depth24 = g_depth24;
+    const int filterMode = g_filterMode;
+    const int fog = g_fog;
+    const int animSpeed = g_animSpeed;
+    const int sequenceLength = g_sequenceLength;
+    IDirect3DDevice9* device = g_device;
+    testing::internal::CaptureStderr();
+    for (WPARAM key : GetParam().keys) {
+        KeyDown(key);
+        KeyUp(key);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(testhooks::MessageBoxes().empty());
+    EXPECT_EQ(g_device, device);
+    EXPECT_EQ(g_deviceType, deviceType);
+    EXPECT_EQ(g_depth24, depth24);
+    EXPECT_EQ(g_filterMode, filterMode);
+    EXPECT_EQ(g_fog, fog);
+    EXPECT_FALSE(g_fullscreen);
+    EXPECT_EQ(g_animSpeed, animSpeed);
+    EXPECT_EQ(g_sequenceLength, sequenceLength);
+    EXPECT_EQ(g_fsaaSamples, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(g_picturesLeft, 0);
+    EXPECT_TRUE(FailureReported());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, KeysAfterAFailedChainTest,
+    testing::Values(Burst{"DeviceThenDepth", {'D', 'B'}},
+                    Burst{"SettingsAndScreenshot", {'M', 'C', 'F', '2', 'S', 'Z', 'T', 'W'}},
+                    Burst{"FsaaThenHelp", {'1', VK_F1}}, Burst{"DeviceTwice", {'D', 'D'}},
+                    Burst{"FullscreenAndArrows", {'V', VK_UP, VK_LEFT}}),
+    [](const testing::TestParamInfo<Burst>& info) { return std::string(info.param.name); });
 
 }  // namespace

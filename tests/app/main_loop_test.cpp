@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "overlay/overlay_font.h"
+#include "tests/support/bmp_image.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/shell_fixture.h"
+#include "win32/quit_signals.h"
 #include "win32/window_system.h"
 #include "testhooks/testhooks.h"
 
@@ -174,6 +179,40 @@ TEST_F(MainLoopTest, DestroyPostsQuit) {
     EXPECT_EQ(SendMessageA(window, WM_DESTROY, 0, 0), 0);
     EXPECT_TRUE(TakeQuit());
 }
+
+// SIGINT and SIGTERM end the program as ESC does: through the quit message,
+// between two passes of the loop, so the picture of a sequence that was being
+// saved is whole and nothing else is left behind.
+class QuitSignalTest : public ShellFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(QuitSignalTest, EndsTheLoopWithZeroBetweenTwoPictures) {
+    testsupport::ScratchFolder folder(true);
+    StartUp();
+    win32::QuitOnTerminationSignals();
+    g_animate = true;
+    KeyDown('S');
+    KeyUp('S');
+    ASSERT_EQ(g_picturesLeft, g_sequenceLength);
+    RunIdlePass();
+    std::raise(GetParam());
+    MSG record{};
+    RunMainLoop(record);
+    EXPECT_EQ(record.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(record.wParam, 0u);
+    EXPECT_EQ(g_picturesLeft, g_sequenceLength - 1);
+    const std::string first = "pic_" + std::to_string(static_cast<int>(g_sequenceStamp)) + "_0.bmp";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{first});
+    const auto picture = testsupport::ReadBmp(folder.Path() + "/" + first);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, g_width);
+    EXPECT_EQ(picture->height, g_height);
+    EXPECT_FALSE(FailureReported());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
 
 TEST(UsageTextTest, ThirtyFiveLinesEndingWithTheContact) {
     std::string text = UsageText;

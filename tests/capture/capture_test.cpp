@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,51 @@ TEST_F(CaptureTest, UnwritablePictureIsReportedAndTheSequenceGoesOn) {
         EXPECT_EQ(std::count(sequence.begin(), sequence.end(), '\n'), 25) << sequence;
         EXPECT_NE(sequence.find(Name(77, 24)), std::string::npos) << sequence;
     }
+}
+
+// The stamp counts from boot, so a name comes up again after a restart: an
+// existing file is never replaced; the picture is named on standard error as
+// not saved, and a sequence goes on.
+TEST_F(CaptureTest, ExistingFileIsNeverReplaced) {
+    OpenProgram(800, 600, true);
+    const std::string earlier = "an earlier picture";
+    auto writeEarlier = [&](const std::string& name) {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(earlier.data(), 1, earlier.size(), file);
+        std::fclose(file);
+    };
+    auto contents = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    writeEarlier(Name(500, 25));
+    testhooks::SetClock(500);
+    IdlePass();
+    testing::internal::CaptureStderr();
+    Press('S');
+    const std::string screenshot = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screenshot, "serrivue: " + Name(500, 25) + " exists already; not replaced\n");
+    EXPECT_EQ(contents(Name(500, 25)), earlier);
+    EXPECT_EQ(Files(), std::vector<std::string>{Name(500, 25)});
+
+    writeEarlier(Name(600, 3));
+    testhooks::SetClock(600);
+    Press('A');
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press('S');
+    testing::internal::CaptureStderr();
+    while (g_picturesLeft != 0) IdlePass();
+    const std::string sequence = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sequence, "serrivue: " + Name(600, 3) + " exists already; not replaced\n");
+    EXPECT_EQ(contents(Name(600, 3)), earlier);
+    EXPECT_EQ(Files(), (std::vector<std::string>{Name(500, 25), Name(600, 0), Name(600, 1), Name(600, 2),
+                                                 Name(600, 3), Name(600, 4)}));
+    EXPECT_TRUE(testsupport::ReadBmp(Name(600, 4)).has_value());
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "d3d9/backend.h"
 #include "tests/support/device_fixture.h"
 #include "testhooks/testhooks.h"
+#include "win32/win32.h"
 #include "win32/window_system.h"
 
 namespace {
@@ -221,6 +224,100 @@ TEST(MemoryTest, DefaultPoolRequestsBeyondTheBudgetFail) {
               D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(device->GetAvailableTextureMem(), start);
+}
+
+// Targets beyond the device's size limit or its memory budget are refused
+// before anything is allocated (8192 x 8192 at 9 samples grew past 9 GB), and
+// the device goes on with the targets it had.
+struct TargetRequest {
+    const char* name;
+    UINT width;
+    UINT height;
+    D3DMULTISAMPLE_TYPE samples;
+    HRESULT expected;
+};
+
+class TargetLimitTest : public testing::TestWithParam<TargetRequest> {};
+
+TEST_P(TargetLimitTest, ResetRefusesBeforeAllocating) {
+    TestDevice device({.width = 16, .height = 12});
+    ASSERT_TRUE(device.ok());
+    const UINT available = device->GetAvailableTextureMem();
+    D3DPRESENT_PARAMETERS params = device.params();
+    params.BackBufferWidth = GetParam().width;
+    params.BackBufferHeight = GetParam().height;
+    params.MultiSampleType = GetParam().samples;
+    EXPECT_EQ(device->Reset(&params), GetParam().expected);
+    EXPECT_EQ(device->GetAvailableTextureMem(), available);
+    EXPECT_EQ(BackBufferDesc(device.get()).Width, 16u);
+    EXPECT_EQ(device.Reset(D3DMULTISAMPLE_4_SAMPLES), D3D_OK);
+}
+
+TEST_P(TargetLimitTest, CreationRefusesBeforeAllocating) {
+    if (GetParam().samples != D3DMULTISAMPLE_NONE) GTEST_SKIP() << "devices are created without multisampling";
+    HWND window = testsupport::CreateTestWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    D3DPRESENT_PARAMETERS params = testsupport::PresentParametersFor(window, {});
+    params.BackBufferWidth = GetParam().width;
+    params.BackBufferHeight = GetParam().height;
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, window, 0x50, &params, &device),
+              GetParam().expected);
+    EXPECT_EQ(device, nullptr);
+    if (device != nullptr) device->Release();
+    direct3D->Release();
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TargetLimitTest,
+    testing::Values(TargetRequest{"WiderThanTheLargestTexture", 4097, 16, D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL},
+                    TargetRequest{"Square16384", 16384, 16384, D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL},
+                    TargetRequest{"Square8192NineSamples", 8192, 8192, D3DMULTISAMPLE_9_SAMPLES, D3DERR_INVALIDCALL},
+                    TargetRequest{"BeyondTheBudget", 4096, 4096, D3DMULTISAMPLE_2_SAMPLES, D3DERR_OUTOFVIDEOMEMORY},
+                    TargetRequest{"BeyondTheBudgetWithSamples", 2048, 2048, D3DMULTISAMPLE_8_SAMPLES,
+                                  D3DERR_OUTOFVIDEOMEMORY}),
+    [](const testing::TestParamInfo<TargetRequest>& info) { return std::string(info.param.name); });
+
+TEST(MemoryTest, ResetCountsTheDefaultPoolAgainstTheBudget) {
+    TestDevice device({.width = 16, .height = 12});
+    ASSERT_TRUE(device.ok());
+    // Targets of 2048 x 2048 at 4 samples with 24-bit depth and the resolved
+    // picture take 148 MiB; a default-pool buffer of 120 MiB leaves no room.
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(120u << 20, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    D3DPRESENT_PARAMETERS params = device.params();
+    params.BackBufferWidth = 2048;
+    params.BackBufferHeight = 2048;
+    params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+    EXPECT_EQ(device->Reset(&params), D3DERR_OUTOFVIDEOMEMORY);
+    buffer->Release();
+}
+
+TEST(SurfaceLimitTest, OffscreenPlainSurfacesBeyondTheLimitsAreRefused) {
+    TestDevice device;
+    ASSERT_TRUE(device.ok());
+    struct Case {
+        UINT width;
+        UINT height;
+        D3DPOOL pool;
+        HRESULT expected;
+    } cases[] = {
+        {16384, 16384, D3DPOOL_SYSTEMMEM, D3DERR_INVALIDCALL},
+        {4097, 1, D3DPOOL_SCRATCH, D3DERR_INVALIDCALL},
+        {1, 4097, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
+        {4096, 4, D3DPOOL_SYSTEMMEM, D3D_OK},
+    };
+    for (const Case& c : cases) {
+        IDirect3DSurface9* surface = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(c.width, c.height, D3DFMT_A8R8G8B8, c.pool, &surface, nullptr),
+                  c.expected)
+            << c.width << " x " << c.height << " in pool " << c.pool;
+        EXPECT_EQ(surface != nullptr, c.expected == D3D_OK);
+        if (surface != nullptr) surface->Release();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "d3dx9/bmp_codec.h"
@@ -398,5 +399,44 @@ TEST_F(D3dxDevice, BackBufferIsSavedResolved) {
         }
     }
 }
+
+// A size that the device refuses is refused before any level is made (a 1 x 1
+// picture resampled to 8192 x 8192 took seconds and hundreds of megabytes
+// first), and no size ends the process: the resampler's tables for
+// 2147483647 x 1 cannot be allocated at all.
+struct RequestedSize {
+    const char* name;
+    UINT width;
+    UINT height;
+};
+
+class RefusedTextureSize : public D3dxDevice, public testing::WithParamInterface<RequestedSize> {};
+
+TEST_P(RefusedTextureSize, FailsWithoutLeavingTheApi) {
+    Image dot(1, 1);
+    dot.at(0, 0) = 0xFF336699;
+    ASSERT_EQ(d3dx::WriteWholeFile(Path("dot.bmp").c_str(), d3dx::EncodeBmp24(dot)), S_OK);
+    D3DCAPS9 caps{};
+    ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+    ASSERT_TRUE(GetParam().width > caps.MaxTextureWidth || GetParam().height > caps.MaxTextureHeight);
+    for (UINT levels : {1u, 0u}) {
+        IDirect3DTexture9* texture = nullptr;
+        const HRESULT hr = D3DXCreateTextureFromFileExA(
+            device, Path("dot.bmp").c_str(), GetParam().width, GetParam().height, levels, 0, D3DFMT_UNKNOWN,
+            D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE, D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture);
+        EXPECT_EQ(hr, D3DERR_INVALIDCALL) << levels << " levels";
+        EXPECT_EQ(texture, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedTextureSize,
+                         testing::Values(RequestedSize{"Square8192", 8192, 8192},
+                                         RequestedSize{"Square65536", 65536, 65536},
+                                         RequestedSize{"WidestRow", 2147483647u, 1},
+                                         RequestedSize{"TallestColumn", 1, 2147483647u},
+                                         RequestedSize{"LargestUnsigned", 0xFFFFFFFEu, 0xFFFFFFFEu}),
+                         [](const testing::TestParamInfo<RequestedSize>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -61,7 +61,10 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
     for (unsigned set = 0; set < key.texCoordCount; ++set) s += "out vec2 " + TexCoordName(set) + ";\n";
     s += "void main() {\n";
     if (key.pretransformed) {
-        s += "    float w = 1.0 / a_position.w;\n"
+        // rhw 0 is infinite w, which drivers draw: the smallest rhw the
+        // reference device tells apart from 0 keeps the division finite.
+        s += "    float rhw = a_position.w >= 0.0 ? max(a_position.w, 1e-20) : a_position.w;\n"
+             "    float w = 1.0 / rhw;\n"
              "    vec2 ndc = (a_position.xy + 0.5 - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
              "    gl_Position = vec4(ndc * w, (2.0 * a_position.z - 1.0) * w, w);\n";
     } else {

@@ -34,10 +34,24 @@ EdgeFunction MakeEdge(FixedPoint p, FixedPoint q) {
     return e;
 }
 
+// The largest distance from the origin, in pixels, of a vertex that set-up
+// takes: far beyond the guard band that clipping keeps vertices in, and small
+// enough that the edge functions of 1/256-pixel positions, evaluated anywhere
+// on a render target, fit in 64 bits.
+constexpr double kLargestCoordinate = 1 << 21;
+
+// Clipping a vertex with a tiny w can leave a position that is not a number or
+// is far out; such a triangle is dropped rather than snapped.
+bool Drawable(const ScreenVertex& v) {
+    return std::fabs(v.x) <= kLargestCoordinate && std::fabs(v.y) <= kLargestCoordinate && std::isfinite(v.z) &&
+           std::isfinite(v.rhw);
+}
+
 }  // namespace
 
 bool SetupTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int attributeCount,
                    DWORD cullMode, bool flipWinding, Triangle& out) {
+    if (!Drawable(v0) || !Drawable(v1) || !Drawable(v2)) return false;
     const FixedPoint p[3] = {Snap(v0), Snap(v1), Snap(v2)};
     const std::int64_t area2 = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (area2 == 0) return false;

@@ -11,6 +11,12 @@ namespace {
 // Pixels of room around the viewport's centre in which vertices may lie.
 constexpr double kGuardBandPixels = 8192.0;
 
+// A pre-transformed vertex with rhw 0 lies at infinite w, which real drivers
+// draw; so does one whose rhw is too small for 1 / rhw to be a float. Both
+// take the smallest rhw the rasterizer tells apart from 0, so that nothing
+// divides by zero and a triangle of such vertices keeps its colours.
+constexpr float kSmallestRhw = 1e-20f;
+
 struct Matrix {
     double m[4][4];
 };
@@ -154,9 +160,13 @@ bool ProcessVertices(const PipelineState& state, const VertexLayout& layout, con
             s.rhw = ReadFloat(v + 12);
             std::copy_n(attr, out.attributeCount, s.attr);
             out.invalid[i] = !(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) &&
-                               std::isfinite(s.rhw) && s.rhw > 0);
+                               std::isfinite(s.rhw) && s.rhw >= 0);
             if (out.invalid[i]) continue;
+            s.rhw = std::max(s.rhw, kSmallestRhw);
             c = viewport.ToClip(s, out.attributeCount);
+            // Far enough out, the clip coordinates overflow.
+            out.invalid[i] = !(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(c.w));
+            if (out.invalid[i]) continue;
         } else {
             const double p[4] = {ReadFloat(v), ReadFloat(v + 4), ReadFloat(v + 8), 1.0};
             double r[4] = {0, 0, 0, 0};

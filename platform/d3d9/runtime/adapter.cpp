@@ -67,7 +67,8 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow,
         if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<UINT>(client.bottom - client.top);
         if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) return D3DERR_INVALIDCALL;
     }
-    if (params.BackBufferWidth > kMaxTargetExtent || params.BackBufferHeight > kMaxTargetExtent)
+    // A back buffer is a render target: no larger than the device's textures.
+    if (params.BackBufferWidth > backend.MaxTextureSize() || params.BackBufferHeight > backend.MaxTextureSize())
         return D3DERR_INVALIDCALL;
     if (params.EnableAutoDepthStencil && !IsDepthFormat(params.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
     // Multisampling: 2 to 16 samples where the device offers them, one quality
@@ -81,7 +82,17 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow,
     }
     if (params.MultiSampleQuality != 0) return D3DERR_INVALIDCALL;
     if (params.BackBufferCount == 0) params.BackBufferCount = 1;
+    // Judged before anything is allocated: targets beyond the adapter's memory
+    // would otherwise take gigabytes of the machine's.
+    if (TargetBytesOf(TargetsFor(params, deviceWindow)) > backend.MemoryBudget()) return D3DERR_OUTOFVIDEOMEMORY;
     return D3D_OK;
+}
+
+std::uint64_t TargetBytesOf(const TargetDesc& desc) {
+    const std::uint64_t samples = desc.samples == D3DMULTISAMPLE_NONE ? 1 : static_cast<std::uint64_t>(desc.samples);
+    const std::uint64_t depthBytes = !desc.depthBuffer ? 0 : desc.depthFormat == D3DFMT_D16 ? 2 : 4;
+    const std::uint64_t resolveBytes = samples > 1 ? 4 : 0;
+    return std::uint64_t{desc.width} * desc.height * (samples * (4 + depthBytes) + resolveBytes);
 }
 
 TargetDesc TargetsFor(const D3DPRESENT_PARAMETERS& params, HWND deviceWindow) {

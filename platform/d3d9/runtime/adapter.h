@@ -35,4 +35,8 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow,
 // The back and depth buffers the parameters ask for.
 TargetDesc TargetsFor(const D3DPRESENT_PARAMETERS& params, HWND deviceWindow);
 
+// The adapter memory that targets of this kind take: colour and depth for
+// every sample, and a resolved picture when multisampled.
+std::uint64_t TargetBytesOf(const TargetDesc& desc);
+
 }  // namespace d3d9

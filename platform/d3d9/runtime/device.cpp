@@ -119,6 +119,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters) {
     HWND window = checked.hDeviceWindow != nullptr ? checked.hDeviceWindow : window_;
     if (HRESULT hr = CheckPresentParameters(checked, window, *backend_); FAILED(hr)) return hr;
     if (testhooks::ResetFailsWithSamples(static_cast<int>(checked.MultiSampleType))) return D3DERR_NOTAVAILABLE;
+    // The default-pool resources stay through a reset and keep their share.
+    if (TargetBytesOf(TargetsFor(checked, window)) + defaultPoolBytes_ > backend_->MemoryBudget())
+        return D3DERR_OUTOFVIDEOMEMORY;
     bool switched = false;
     const bool wasWindowed = params_.Windowed != FALSE;
     if (!EnterWindowMode(window, wasWindowed, checked, switched)) return D3DERR_NOTAVAILABLE;
@@ -189,10 +192,13 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     *surface = nullptr;
     // Plain surfaces are never managed.
     if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
-    if (width == 0 || height == 0 || width > 16384 || height > 16384 || !IsTextureFormat(format))
+    const UINT maxSize = backend_->MaxTextureSize();
+    if (width == 0 || height == 0 || width > maxSize || height > maxSize || !IsTextureFormat(format))
         return D3DERR_INVALIDCALL;
-    if (pool == D3DPOOL_DEFAULT && !FitsDefaultPool(std::uint64_t{RowPitch(format, width)} * height))
-        return D3DERR_OUTOFVIDEOMEMORY;
+    const std::uint64_t bytes = std::uint64_t{RowPitch(format, width)} * height;
+    if (pool == D3DPOOL_DEFAULT && !FitsDefaultPool(bytes)) return D3DERR_OUTOFVIDEOMEMORY;
+    // System-memory copies are bounded by the same figure as the adapter's.
+    if (bytes > backend_->MemoryBudget()) return E_OUTOFMEMORY;
     *surface = new PlainSurface(*this, format, width, height, pool);
     return D3D_OK;
 }

@@ -75,6 +75,15 @@ private:
     ULONG bindings_ = 0;
 };
 
+class Texture;
+class VertexBuffer;
+// Out of line, so that a binding can be copied and dropped where the bound
+// class is only declared (the state headers hold bindings of both).
+void BindObject(Texture* object);
+void UnbindObject(Texture* object);
+void BindObject(VertexBuffer* object);
+void UnbindObject(VertexBuffer* object);
+
 // A binding of a texture or vertex buffer in a device's or a state block's
 // state: copying binds again, dropping unbinds.
 template <class T>
@@ -82,7 +91,7 @@ class Binding {
 public:
     Binding() = default;
     Binding(T* object) : object_(object) {  // implicit: a slot is assigned like a pointer
-        if (object_ != nullptr) object_->Bind();
+        if (object_ != nullptr) BindObject(object_);
     }
     Binding(const Binding& other) : Binding(other.object_) {}
     Binding& operator=(const Binding& other) {
@@ -93,7 +102,7 @@ public:
         return *this;
     }
     ~Binding() {
-        if (object_ != nullptr) object_->Unbind();
+        if (object_ != nullptr) UnbindObject(object_);
     }
 
     T* get() const { return object_; }

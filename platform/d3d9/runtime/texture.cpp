@@ -86,4 +86,7 @@ HRESULT Texture::UnlockRect(UINT level) {
     return levels_[level]->UnlockRect();
 }
 
+void BindObject(Texture* object) { object->Bind(); }
+void UnbindObject(Texture* object) { object->Unbind(); }
+
 }  // namespace d3d9

@@ -63,4 +63,7 @@ StreamView VertexBuffer::View(UINT offset, UINT stride) const {
     return StreamView{bytes_.data(), Length(), offset, stride, id_, revision_};
 }
 
+void BindObject(VertexBuffer* object) { object->Bind(); }
+void UnbindObject(VertexBuffer* object) { object->Unbind(); }
+
 }  // namespace d3d9
