@@ -29,6 +29,7 @@ int RunEdges(const EdgesOptions& options);
 struct PatternOptions {
     Device device = Device::Hal;
     int samples = 4;
+    std::string output;  // the pattern as a picture, when set
 };
 int RunPattern(const PatternOptions& options);
 

@@ -23,6 +23,10 @@ void AddDeviceOption(CLI::App& command, Device& device) {
         ->transform(CLI::CheckedTransformer(kDevices, CLI::ignore_case));
 }
 
+std::string PictureName(const std::string& path) {
+    return judge::IsPictureName(path) ? std::string() : std::string("the name must end in .bmp or .png");
+}
+
 int Usage(const CLI::App& app, const CLI::Error& error) {
     std::fprintf(stderr, "serrivue-judge: %s\n\n%s", error.what(), app.help().c_str());
     return judge::kExitUsage;
@@ -54,9 +58,7 @@ int main(int argc, char** argv) {
     shotCommand->add_flag("--no-overlay", noOverlay, "leave out the text overlay");
     shotCommand->add_option("-o,--output", shot.output, "picture file, .bmp or .png")
         ->required()
-        ->check([](const std::string& path) {
-            return judge::IsPictureName(path) ? std::string() : std::string("the name must end in .bmp or .png");
-        });
+        ->check(PictureName);
 
     judge::EdgesOptions edges;
     CLI::App* edgesCommand = app.add_subcommand("edges", "edge anti-aliasing against the exact coverage of the fan");
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     CLI::App* patternCommand = app.add_subcommand("pattern", "the sample positions found in rendered pixels");
     AddDeviceOption(*patternCommand, pattern.device);
     patternCommand->add_option("--samples", pattern.samples, "sample count, 1 to 16")->check(CLI::Range(1, 16));
+    patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
+        ->check(PictureName);
 
     judge::ReportOptions report;
     report.folder = "judge-report";

@@ -1,5 +1,4 @@
 #include "judge/commands.h"
 namespace judge {
-int RunPattern(const PatternOptions&) { return kExitFailed; }
 int RunReport(const ReportOptions&) { return kExitFailed; }
 }
