@@ -1,4 +1,0 @@
-#include "judge/commands.h"
-namespace judge {
-int RunReport(const ReportOptions&) { return kExitFailed; }
-}
