@@ -2,6 +2,7 @@
 // own code and measures them.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -18,17 +19,41 @@ const std::map<std::string, int> kFilters{{"point", 0}, {"linear", 1}, {"anisotr
 const std::map<std::string, bool> kSwitches{{"on", true}, {"off", false}};
 const std::map<std::string, bool> kObjects{{"tube", true}, {"fan", false}};
 
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An option that takes one of the names of `choices` (any case) and stores its value.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& target,
+                       const std::map<std::string, Value>& choices, const std::string& description) {
+    std::vector<std::string> names;
+    std::string text;
+    for (const auto& choice : choices) {
+        names.push_back(choice.first);
+        text += (text.empty() ? "" : "|") + choice.first;
+    }
+    return command
+        .add_option_function<std::string>(
+            name, [&target, &choices](const std::string& value) { target = choices.at(Lower(value)); }, description)
+        ->check(CLI::IsMember(names, CLI::ignore_case))
+        ->option_text(text);
+}
+
 void AddDeviceOption(CLI::App& command, Device& device) {
-    command.add_option("--device", device, "hal (the adapter, OpenGL) or ref (the reference rasterizer)")
-        ->transform(CLI::CheckedTransformer(kDevices, CLI::ignore_case));
+    AddChoice(command, "--device", device, kDevices, "hal (the adapter, OpenGL) or ref (the reference rasterizer)");
 }
 
 std::string PictureName(const std::string& path) {
     return judge::IsPictureName(path) ? std::string() : std::string("the name must end in .bmp or .png");
 }
 
+// The error and the usage of the command it concerns.
 int Usage(const CLI::App& app, const CLI::Error& error) {
-    std::fprintf(stderr, "serrivue-judge: %s\n\n%s", error.what(), app.help().c_str());
+    const CLI::App* command = &app;
+    for (const CLI::App* sub : app.get_subcommands()) command = sub;
+    std::fprintf(stderr, "serrivue-judge: %s\n\n%s", error.what(), command->help().c_str());
     return judge::kExitUsage;
 }
 
@@ -44,14 +69,11 @@ int main(int argc, char** argv) {
     AddDeviceOption(*shotCommand, shot.device);
     shotCommand->add_option("--samples", shot.settings.samples, "1 (no FSAA) or 2 to 16")
         ->check(CLI::Range(1, 16));
-    shotCommand->add_option("--filter", shot.settings.filter, "point, linear or anisotropic")
-        ->transform(CLI::CheckedTransformer(kFilters, CLI::ignore_case));
-    shotCommand->add_option("--mip", shot.settings.mipmapping, "mipmapping on or off")
-        ->transform(CLI::CheckedTransformer(kSwitches, CLI::ignore_case));
+    AddChoice(*shotCommand, "--filter", shot.settings.filter, kFilters, "texture filter");
+    AddChoice(*shotCommand, "--mip", shot.settings.mipmapping, kSwitches, "mipmapping");
     shotCommand->add_flag("--coloured-mips", shot.settings.colouredMips, "the texture with coloured mip levels");
     shotCommand->add_flag("--fog", shot.settings.fog, "exponential fog");
-    shotCommand->add_option("--object", shot.settings.tube, "tube or fan")
-        ->transform(CLI::CheckedTransformer(kObjects, CLI::ignore_case));
+    AddChoice(*shotCommand, "--object", shot.settings.tube, kObjects, "the test object");
     shotCommand->add_option("--stage", shot.settings.textureStage, "texture stage 0 or 1")->check(CLI::Range(0, 1));
     shotCommand->add_option("--phase", shot.settings.phase, "animation phase (turns the objects as the animation would)");
     bool noOverlay = false;
@@ -84,9 +106,8 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::printf("%s", app.help().c_str());
-        return judge::kExitDone;
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
     } catch (const CLI::ParseError& error) {
         return Usage(app, error);
     }

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"NoCommand", ""}, UsageCase{"UnknownCommand", "measure"},
                     UsageCase{"UnknownOption", "shot --bogus -o a.png"},
                     UsageCase{"UnknownDevice", "shot --device gpu -o a.png"},
+                    UsageCase{"DeviceByNumber", "shot --device 0 -o a.png"},
+                    UsageCase{"SwitchByNumber", "shot --mip 1 -o a.png"},
                     UsageCase{"UnknownFilter", "shot --filter cubic -o a.png"},
                     UsageCase{"SampleCountOutOfRange", "shot --samples 17 -o a.png"},
                     UsageCase{"StageOutOfRange", "shot --stage 2 -o a.png"},
