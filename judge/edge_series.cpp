@@ -27,6 +27,7 @@ const std::vector<EdgePixel>& EdgeGeometry::PixelsFor(const std::vector<Triangle
         width_ = width;
         height_ = height;
         pixels_ = SelectEdgePixels(spokes, ExactCoverage(spokes, width, height));
+        ++computations_;
     }
     return pixels_;
 }

@@ -25,8 +25,11 @@ class EdgeGeometry {
 public:
     // The pixels for these triangles, computed again only when they change.
     const std::vector<EdgePixel>& PixelsFor(const std::vector<Triangle>& spokes, int width, int height);
+    // How often the exact coverage was worked out.
+    int Computations() const { return computations_; }
 
 private:
+    int computations_ = 0;
     std::vector<Triangle> spokes_;
     int width_ = 0;
     int height_ = 0;

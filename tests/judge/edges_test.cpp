@@ -147,6 +147,24 @@ TEST_P(FanEdges, EveryAcceptedCountShowsItsOwnNumberOfLevels) {
     }
 }
 
+TEST_P(FanEdges, ExactCoverageIsWorkedOutOncePerGeometry) {
+    std::string reason;
+    auto renderer = judge::Renderer::Open(GetParam().device, reason);
+    ASSERT_TRUE(renderer) << reason;
+    judge::EdgeGeometry geometry;
+    ASSERT_EQ(judge::MeasureEdgeSeries(*renderer, {1, 4, 1}, geometry, nullptr, reason).size(), 3u) << reason;
+    EXPECT_EQ(geometry.Computations(), 1);
+    // A fan turned by the animation is another geometry.
+    judge::FrameSettings turned;
+    turned.tube = false;
+    turned.overlay = false;
+    turned.phase = 5000.0;
+    const judge::RenderedFrame frame = renderer->Render(turned);
+    ASSERT_EQ(frame.status, judge::RenderStatus::Done);
+    geometry.PixelsFor(frame.spokes, frame.image.width, frame.image.height);
+    EXPECT_EQ(geometry.Computations(), 2);
+}
+
 TEST_P(FanEdges, ARefusedCountIsReportedAsRefused) {
     testhooks::FailResetWithSamples(3, true);
     std::string reason;
