@@ -1,0 +1,104 @@
+// serrivue-judge's measurements as its commands run them: edges for one
+// device and one count (device creation, the frame, the exact coverage and
+// the figures), the exact coverage alone, and the whole report (both devices,
+// counts 1 to 9, the pictures and the page). Reports wall time per run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "judge/commands.h"
+#include "judge/coverage.h"
+#include "judge/edge_series.h"
+#include "judge/render.h"
+
+namespace {
+
+judge::Device DeviceOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? judge::Device::Hal : judge::Device::Ref;
+}
+
+void BM_EdgesOneCount(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        std::string reason;
+        auto renderer = judge::Renderer::Open(DeviceOf(state), reason);
+        if (!renderer) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        judge::EdgeGeometry geometry;
+        const auto rows = judge::MeasureEdgeSeries(*renderer, {samples}, geometry, nullptr, reason);
+        if (rows.empty()) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows.front().figures.error.mean);
+    }
+    state.SetLabel(std::string(judge::DeviceName(DeviceOf(state))) + " " + std::to_string(samples) + " samples");
+}
+BENCHMARK(BM_EdgesOneCount)
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Args({1, 9})
+    ->Args({0, 1})
+    ->Args({0, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ExactCoverage(benchmark::State& state) {
+    std::string reason;
+    std::vector<judge::Triangle> spokes;
+    int width = 0, height = 0;
+    {
+        auto renderer = judge::Renderer::Open(judge::Device::Ref, reason);
+        if (!renderer) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        judge::FrameSettings settings;
+        settings.tube = false;
+        settings.overlay = false;
+        const judge::RenderedFrame frame = renderer->Render(settings);
+        spokes = frame.spokes;
+        width = frame.image.width;
+        height = frame.image.height;
+    }
+    for (auto _ : state) {
+        const judge::CoverageMap map = judge::ExactCoverage(spokes, width, height);
+        benchmark::DoNotOptimize(map.area.data());
+    }
+}
+BENCHMARK(BM_ExactCoverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Report(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "serrivue-judge-bench-report";
+    judge::ReportOptions options;
+    options.folder = folder.string();
+    options.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (auto _ : state) {
+        // The progress lines would drown the benchmark's own output.
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDERR_FILENO);
+        const int status = judge::RunReport(options);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(nowhere);
+        close(saved);
+        if (status != 0) {
+            state.SkipWithError("the report failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

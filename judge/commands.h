@@ -1,0 +1,42 @@
+// The judge's commands; each returns the process's exit status:
+// 0 done, 1 a device or a file failed (one line on standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "judge/render.h"
+
+namespace judge {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct ShotOptions {
+    Device device = Device::Hal;
+    FrameSettings settings;
+    std::string output;
+};
+int RunShot(const ShotOptions& options);
+
+struct EdgesOptions {
+    Device device = Device::Hal;
+    std::vector<int> samples;
+};
+int RunEdges(const EdgesOptions& options);
+
+struct PatternOptions {
+    Device device = Device::Hal;
+    int samples = 4;
+    std::string output;  // the pattern as a picture, when set
+};
+int RunPattern(const PatternOptions& options);
+
+struct ReportOptions {
+    std::string folder;
+    std::vector<int> samples;
+};
+int RunReport(const ReportOptions& options);
+
+}  // namespace judge

@@ -1,0 +1,25 @@
+// Writing pictures as BMP or PNG, chosen by the file name's ending.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "judge/image.h"
+
+namespace judge {
+
+// True for names ending in .bmp or .png (any case).
+bool IsPictureName(const std::string& path);
+
+// PNG bytes of the picture (8-bit RGB) through libpng; empty on failure.
+std::vector<std::uint8_t> EncodePng(const Image& image);
+
+// Writes the picture whole or not at all: into a temporary file beside the
+// path, renamed into place. False with a reason when it could not.
+bool WritePicture(const std::string& path, const Image& image, std::string& reason);
+
+// The same for any bytes (the report's page).
+bool WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason);
+
+}  // namespace judge

@@ -1,0 +1,229 @@
+#include "judge/render.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "app/shell.h"
+#include "scene/geometry.h"
+
+namespace judge {
+
+namespace {
+
+constexpr const char* kWindowClass = "serrivue-judge";
+// The viewer's window: its client area, and so its back buffer, is this size
+// wherever no window manager takes a frame off it.
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+struct WhiteVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+};
+constexpr DWORD kWhiteVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+// The judge never shows a window, whatever display the environment names.
+void UseOffscreenVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE); }
+
+// The program's start values, as a fresh run has them.
+void SetStartValues(Device device) {
+    g_fsaaSamples = D3DMULTISAMPLE_NONE;
+    g_filterMode = 0;
+    g_depth24 = true;
+    g_deviceType = device == Device::Ref ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+    g_fullscreen = false;
+    g_mipmapping = 1;
+    g_fog = 0;
+    g_drawTube = true;
+    g_textureStage = 0;
+    g_animate = false;
+    g_animSpeed = 100;
+    g_sequenceLength = 25;
+    g_frameCounter = 0;
+    g_picturesLeft = 0;
+    g_heldKey = 0;
+}
+
+std::uint32_t ColourOf(D3DCOLOR colour) { return colour & 0x00FFFFFFu; }
+
+std::vector<Triangle> ReadSpokes() {
+    std::vector<Triangle> spokes;
+    void* data = nullptr;
+    if (g_spokesVB == nullptr || FAILED(g_spokesVB->Lock(0, 0, &data, D3DLOCK_READONLY))) return spokes;
+    const auto* vertices = static_cast<const SpokeVertex*>(data);
+    for (UINT first = 0; first + 3 <= kSpokeVertexCount; first += 3) {
+        Triangle triangle;
+        for (int corner = 0; corner < 3; ++corner) {
+            const SpokeVertex& vertex = vertices[first + static_cast<UINT>(corner)];
+            triangle.corners[static_cast<std::size_t>(corner)] = Point{vertex.x, vertex.y};
+            triangle.colours[static_cast<std::size_t>(corner)] = ColourOf(vertex.diffuse);
+        }
+        spokes.push_back(triangle);
+    }
+    g_spokesVB->Unlock();
+    return spokes;
+}
+
+// The resolved back buffer, read as the program's screenshot reads it.
+Image ReadBackBuffer() {
+    Image image;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return image;
+    D3DSURFACE_DESC desc{};
+    IDirect3DSurface9* copy = nullptr;
+    if (SUCCEEDED(backBuffer->GetDesc(&desc)) &&
+        SUCCEEDED(g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                        &copy, nullptr))) {
+        D3DLOCKED_RECT locked{};
+        if (SUCCEEDED(g_device->GetRenderTargetData(backBuffer, copy)) &&
+            SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            image = Image(static_cast<int>(desc.Width), static_cast<int>(desc.Height));
+            for (int y = 0; y < image.height; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                         static_cast<std::size_t>(y) * locked.Pitch);
+                for (int x = 0; x < image.width; ++x) image.At(x, y) = row[x] & 0x00FFFFFFu;
+            }
+            copy->UnlockRect();
+        }
+        copy->Release();
+    }
+    backBuffer->Release();
+    return image;
+}
+
+}  // namespace
+
+const char* DeviceName(Device device) { return device == Device::Ref ? "REF" : "HAL"; }
+
+std::unique_ptr<Renderer> Renderer::Open(Device device, std::string& reason) {
+    UseOffscreenVideo();
+    std::unique_ptr<Renderer> renderer(new Renderer(device));
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_CLASSDC;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(0, kWindowClass, kWindowClass, WS_OVERLAPPED, 0, 0, kWindowWidth, kWindowHeight,
+                                  GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) {
+        reason = "cannot create a hidden window (SDL offscreen video)";
+        return nullptr;
+    }
+    renderer->window_ = window;
+    SetStartValues(device);
+    if (FAILED(CreateDevice(window)) || FAILED(ResetDevice(window))) {
+        reason = std::string("cannot create the ") + DeviceName(device) + " device";
+        return nullptr;
+    }
+    if (FAILED(LoadTextures()) || FAILED(BuildGeometry(0.0))) {
+        reason = std::string("cannot load the textures or the geometry on the ") + DeviceName(device) + " device";
+        return nullptr;
+    }
+    return renderer;
+}
+
+Renderer::~Renderer() {
+    ReleaseAll();
+    if (window_ != nullptr) DestroyWindow(static_cast<HWND>(window_));
+    UnregisterClassA(kWindowClass, GetModuleHandleA(nullptr));
+}
+
+bool Renderer::ResetTo(int samples, bool fog) {
+    HWND window = static_cast<HWND>(window_);
+    g_fsaaSamples = samples <= 1 ? D3DMULTISAMPLE_NONE : static_cast<D3DMULTISAMPLE_TYPE>(samples);
+    g_fog = fog ? 1 : 0;
+    if (SUCCEEDED(ResetDevice(window))) return true;
+    // As the keys fall back: the device stays usable without multisampling.
+    g_fsaaSamples = D3DMULTISAMPLE_NONE;
+    ResetDevice(window);
+    return false;
+}
+
+RenderedFrame Renderer::Render(const FrameSettings& settings) {
+    RenderedFrame frame;
+    if (!ResetTo(settings.samples, settings.fog)) {
+        frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
+        return frame;
+    }
+    if (settings.mipmapping != texturesMipmapped_) {
+        g_mipmapping = settings.mipmapping ? 1 : 0;
+        if (FAILED(LoadTextures())) return frame;
+        texturesMipmapped_ = settings.mipmapping;
+        colouredMipsShown_ = false;
+    }
+    if (settings.colouredMips != colouredMipsShown_) {
+        // Key C: the two textures change places.
+        std::swap(g_tubeTexture, g_spareTexture);
+        colouredMipsShown_ = settings.colouredMips;
+    }
+    g_filterMode = settings.filter;
+    g_textureStage = settings.textureStage;
+    g_drawTube = settings.tube;
+    g_animate = settings.phase.has_value();
+    if (FAILED(BuildGeometry(settings.phase.value_or(0.0)))) return frame;
+    ComposeStatusLine();
+
+    OverlayFont* font = g_font;
+    if (!settings.overlay) g_font = nullptr;
+    RenderFrame();
+    g_font = font;
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+
+    frame.image = ReadBackBuffer();
+    frame.spokes = ReadSpokes();
+    frame.status = frame.image.Empty() || frame.spokes.empty() ? RenderStatus::Failed : RenderStatus::Done;
+    return frame;
+}
+
+RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles) {
+    RenderedFrame frame;
+    if (!ResetTo(samples, false)) {
+        frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
+        return frame;
+    }
+    const UINT vertexCount = static_cast<UINT>(triangles.size() * 3);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    void* data = nullptr;
+    if (vertexCount == 0 ||
+        FAILED(g_device->CreateVertexBuffer(vertexCount * sizeof(WhiteVertex), 0, kWhiteVertexFvf, D3DPOOL_MANAGED,
+                                            &buffer, nullptr))) {
+        return frame;
+    }
+    if (SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+        auto* vertices = static_cast<WhiteVertex*>(data);
+        for (const Triangle& triangle : triangles) {
+            for (const Point& corner : triangle.corners) {
+                *vertices++ = WhiteVertex{static_cast<float>(corner.x), static_cast<float>(corner.y), 0.5f, 1.0f,
+                                          0xFFFFFFFFu};
+            }
+        }
+        buffer->Unlock();
+
+        g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        g_device->BeginScene();
+        for (DWORD stage = 0; stage < 8; ++stage) g_device->SetTexture(stage, nullptr);
+        g_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        g_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        g_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        g_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        g_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        g_device->SetStreamSource(0, buffer, 0, sizeof(WhiteVertex));
+        g_device->SetVertexShader(nullptr);
+        g_device->SetFVF(kWhiteVertexFvf);
+        g_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount / 3);
+        g_device->EndScene();
+        g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        frame.image = ReadBackBuffer();
+        frame.status = frame.image.Empty() ? RenderStatus::Failed : RenderStatus::Done;
+    }
+    buffer->Release();
+    return frame;
+}
+
+}  // namespace judge

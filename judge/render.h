@@ -1,0 +1,74 @@
+// The judge's one way into the program: it sets the program's settings as the
+// keys would, creates the program's device on a hidden window (the offscreen
+// video driver, EGL for the adapter), draws with the program's own
+// BuildGeometry, LoadTextures and RenderFrame, and reads the resolved back
+// buffer. Nothing else in judge/ touches the program's globals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "judge/image.h"
+#include "judge/triangle.h"
+
+namespace judge {
+
+enum class Device { Hal, Ref };
+const char* DeviceName(Device device);  // "HAL" or "REF"
+
+// What the keys can choose for one frame.
+struct FrameSettings {
+    int samples = 1;   // 1: no multisampling (the program's key 1)
+    int filter = 0;    // 0 point, 1 linear, 2 anisotropic
+    bool mipmapping = true;
+    bool colouredMips = false;
+    bool fog = false;
+    bool tube = true;
+    int textureStage = 0;
+    std::optional<double> phase;  // set: the animation runs and the objects are turned to this phase
+    bool overlay = true;
+};
+
+enum class RenderStatus { Done, Refused, Failed };
+
+struct RenderedFrame {
+    RenderStatus status = RenderStatus::Failed;
+    Image image;
+    // The spoke fan as BuildGeometry wrote it into the vertex buffer.
+    std::vector<Triangle> spokes;
+};
+
+// The program's device of one type on its own hidden window, kept between
+// frames so that changing the sample count is a reset, as with the keys.
+class Renderer {
+public:
+    // Null with a one-line reason when the window or the device cannot be made.
+    static std::unique_ptr<Renderer> Open(Device device, std::string& reason);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Device Which() const { return device_; }
+
+    // Refused: the device does not take that sample count.
+    RenderedFrame Render(const FrameSettings& settings);
+
+    // Clears the back buffer black and draws the triangles in opaque white,
+    // without depth test, blending or texture, at this sample count.
+    RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles);
+
+private:
+    explicit Renderer(Device device) : device_(device) {}
+    bool ResetTo(int samples, bool fog);
+
+    Device device_;
+    void* window_ = nullptr;
+    bool texturesMipmapped_ = true;
+    bool colouredMipsShown_ = false;
+};
+
+}  // namespace judge

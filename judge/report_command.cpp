@@ -1,0 +1,125 @@
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "judge/commands.h"
+#include "judge/image_file.h"
+#include "judge/report.h"
+
+namespace judge {
+
+namespace {
+
+constexpr int kCropMagnification = 8;
+constexpr int kPatternCellSize = 8;
+
+// Numbered progress lines on standard error, one per step.
+class ProgressLines {
+public:
+    explicit ProgressLines(int steps) : steps_(steps) {}
+    void Step(const std::string& what) {
+        std::fprintf(stderr, "serrivue-judge: [%d/%d] %s\n", ++done_, steps_, what.c_str());
+    }
+
+private:
+    int steps_;
+    int done_ = 0;
+};
+
+bool WriteInto(const std::filesystem::path& folder, const std::string& name, const Image& image) {
+    std::string reason;
+    if (WritePicture((folder / name).string(), image, reason)) return true;
+    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+    return false;
+}
+
+bool WritePictures(const std::filesystem::path& folder, const std::vector<DeviceFindings>& devices,
+                   const std::vector<int>& counts) {
+    for (const DeviceFindings& findings : devices) {
+        for (const PatternResult& pattern : findings.patterns) {
+            if (!pattern.refused && !WriteInto(folder, PatternFileName(findings.device, pattern.samples),
+                                               PatternPicture(pattern.found, kPatternCellSize))) {
+                return false;
+            }
+        }
+        for (const EdgeRow& row : findings.edges) {
+            if (row.refused) continue;
+            for (const CropRegion& region : EdgeCrops()) {
+                if (!WriteInto(folder, CropFileName(findings.device, row.samples, region),
+                               MagnifiedCrop(row.frame, region, kCropMagnification))) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (devices.size() == 2) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const EdgeRow& hal = devices[0].edges[i];
+            const EdgeRow& ref = devices[1].edges[i];
+            if (hal.refused || ref.refused) continue;
+            if (!WriteInto(folder, DifferenceFileName(counts[i]), DifferenceImage(hal.frame, ref.frame))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunReport(const ReportOptions& options) {
+    const std::filesystem::path folder(options.folder);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "serrivue-judge: cannot make the folder %s\n", options.folder.c_str());
+        return kExitFailed;
+    }
+
+    const std::vector<Device> order{Device::Hal, Device::Ref};
+    const int counts = static_cast<int>(options.samples.size());
+    ProgressLines progress(static_cast<int>(order.size()) * (1 + 2 * counts) + 1);
+    std::vector<DeviceFindings> devices;
+    EdgeGeometry geometry;
+    for (Device device : order) {
+        progress.Step(std::string(DeviceName(device)) + ": creating the device");
+        std::string reason;
+        std::unique_ptr<Renderer> renderer = Renderer::Open(device, reason);
+        if (!renderer) {
+            std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+        DeviceFindings findings;
+        findings.device = device;
+        findings.edges = MeasureEdgeSeries(*renderer, options.samples, geometry,
+                                           [&](const std::string& what) { progress.Step(what); }, reason);
+        if (findings.edges.empty()) {
+            std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+        for (int samples : options.samples) {
+            progress.Step(std::string(DeviceName(device)) + ", " + std::to_string(samples) +
+                          (samples == 1 ? " sample" : " samples") + ": sample pattern");
+            std::optional<PatternResult> pattern = MeasurePattern(*renderer, samples);
+            if (!pattern) {
+                std::fprintf(stderr, "serrivue-judge: cannot draw the probe frame on the %s device\n",
+                             DeviceName(device));
+                return kExitFailed;
+            }
+            findings.patterns.push_back(std::move(*pattern));
+        }
+        devices.push_back(std::move(findings));
+    }
+
+    progress.Step("writing " + (folder / "index.html").string());
+    if (!WritePictures(folder, devices, options.samples)) return kExitFailed;
+    const std::string page = ReportPage(devices, options.samples);
+    std::string reason;
+    if (!WriteFileWhole((folder / "index.html").string(), std::vector<std::uint8_t>(page.begin(), page.end()),
+                        reason)) {
+        std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+        return kExitFailed;
+    }
+    std::printf("%s\n", (folder / "index.html").string().c_str());
+    return kExitDone;
+}
+
+}  // namespace judge

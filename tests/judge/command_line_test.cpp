@@ -1,0 +1,119 @@
+// The judge's command line: usage errors exit 2, a device that cannot be made
+// or a file that cannot be written exits 1 with one line and no partial file,
+// and a shot writes a picture the device drew.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "judge/commands.h"
+#include "testhooks/testhooks.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct JudgeRun {
+    int status = -1;
+    std::string output;  // standard error and output together
+};
+
+JudgeRun RunJudge(const std::string& arguments, const fs::path& folder) {
+    const fs::path log = folder / "judge.log";
+    const std::string command = "cd '" + folder.string() + "' && '" SERRIVUE_JUDGE_BINARY "' " + arguments +
+                                " >'" + log.string() + "' 2>&1";
+    JudgeRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(log);
+    return run;
+}
+
+struct UsageCase {
+    const char* name;
+    const char* arguments;
+};
+
+void PrintTo(const UsageCase& usage, std::ostream* out) { *out << '"' << usage.arguments << '"'; }
+
+class UsageErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, PrintTheUsageAndExitTwo) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run = RunJudge(GetParam().arguments, folder.Path());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << run.output;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{}) << "nothing is written on a usage error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, UsageErrors,
+    testing::Values(UsageCase{"NoCommand", ""}, UsageCase{"UnknownCommand", "measure"},
+                    UsageCase{"UnknownOption", "shot --bogus -o a.png"},
+                    UsageCase{"UnknownDevice", "shot --device gpu -o a.png"},
+                    UsageCase{"DeviceByNumber", "shot --device 0 -o a.png"},
+                    UsageCase{"SwitchByNumber", "shot --mip 1 -o a.png"},
+                    UsageCase{"UnknownFilter", "shot --filter cubic -o a.png"},
+                    UsageCase{"SampleCountOutOfRange", "shot --samples 17 -o a.png"},
+                    UsageCase{"StageOutOfRange", "shot --stage 2 -o a.png"},
+                    UsageCase{"UnknownPictureType", "shot -o a.jpg"}, UsageCase{"MissingOutput", "shot"},
+                    UsageCase{"SampleListWithWord", "edges --samples 1,two"},
+                    UsageCase{"PatternWithoutCount", "pattern --samples"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(JudgeShot, WritesThePictureItDrew) {
+    testsupport::ScratchFolder folder;
+    for (const char* name : {"fan.png", "fan.bmp"}) {
+        const JudgeRun run = RunJudge(std::string("shot --device ref --object fan --samples 4 -o ") + name, folder.Path());
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_GT(fs::file_size(fs::path(folder.Path()) / name), 1000u);
+    }
+    std::ifstream png(fs::path(folder.Path()) / "fan.png", std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    // 800 x 600 at three bytes a pixel behind a 54-byte header.
+    EXPECT_EQ(fs::file_size(fs::path(folder.Path()) / "fan.bmp"), 54u + 800u * 600u * 3u);
+}
+
+TEST(JudgeShot, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
+    testsupport::ScratchFolder folder;
+    // A folder stands where the picture should go: the rename into place fails
+    // after the picture has been encoded and written beside it.
+    fs::create_directory(fs::path(folder.Path()) / "taken.png");
+    const JudgeRun run = RunJudge("shot --device ref -o taken.png", folder.Path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"});
+
+    const JudgeRun missing = RunJudge("shot --device ref -o no/such/folder/a.png", folder.Path());
+    EXPECT_EQ(missing.status, 1) << missing.output;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"});
+}
+
+TEST(JudgeShot, ADeviceThatCannotBeCreatedExitsOneWithOneLine) {
+    testsupport::ScratchFolder folder;
+    testhooks::FailAlways(testhooks::Fault::CreateDevice, true);
+    judge::ShotOptions options;
+    options.device = judge::Device::Ref;
+    options.output = (fs::path(folder.Path()) / "a.png").string();
+    testing::internal::CaptureStderr();
+    const int status = judge::RunShot(options);
+    const std::string error = testing::internal::GetCapturedStderr();
+    testhooks::ResetAll();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(error, "serrivue-judge: cannot create the REF device\n");
+    EXPECT_FALSE(fs::exists(options.output));
+}
+
+}  // namespace

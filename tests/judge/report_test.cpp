@@ -1,0 +1,167 @@
+// The report: its page from known figures, its pictures, and a whole run into
+// a folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "judge/commands.h"
+#include "judge/report.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using judge::Device;
+using judge::DeviceFindings;
+using judge::EdgeRow;
+
+EdgeRow Row(int samples, double mean, double limit) {
+    EdgeRow row;
+    row.samples = samples;
+    row.figures.pixels = 1000;
+    row.figures.error.mean = mean;
+    row.figures.error.p95 = mean * 2;
+    row.figures.levels = samples + 1;
+    row.limit.mean = limit;
+    row.limit.p95 = limit * 2;
+    row.frame = judge::Image(8, 8);
+    return row;
+}
+
+EdgeRow Refused(int samples) {
+    EdgeRow row;
+    row.samples = samples;
+    row.refused = true;
+    return row;
+}
+
+std::vector<DeviceFindings> Findings() {
+    DeviceFindings hal{Device::Hal, {Row(1, 0.2011, 0.19), Refused(2), Row(4, 0.0721, 0.054)}, {}};
+    DeviceFindings ref{Device::Ref, {Row(1, 0.2009, 0.19), Row(2, 0.1235, 0.102), Row(4, 0.0720, 0.054)}, {}};
+    for (DeviceFindings* findings : {&hal, &ref}) {
+        for (const EdgeRow& row : findings->edges) {
+            judge::PatternResult pattern;
+            pattern.samples = row.samples;
+            pattern.refused = row.refused;
+            pattern.found = {{8, 8, 1}};
+            findings->patterns.push_back(pattern);
+        }
+    }
+    return {hal, ref};
+}
+
+std::vector<std::string> ImageSources(const std::string& page) {
+    std::vector<std::string> sources;
+    const std::regex source("<img[^>]* src=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator(); ++it) {
+        sources.push_back((*it)[1]);
+    }
+    return sources;
+}
+
+TEST(ReportPage, ShowsEveryFigureAndMarksRefusedCounts) {
+    const std::string page = judge::ReportPage(Findings(), {1, 2, 4});
+    for (const char* figure : {"0.2011", "0.2009", "0.1235", "0.0721", "0.0720", "0.1900", "0.1020", "0.0540"}) {
+        EXPECT_NE(page.find(figure), std::string::npos) << figure;
+    }
+    EXPECT_NE(page.find("refused"), std::string::npos);
+    // Refused on HAL at 2 samples: no crop, pattern or difference picture for it.
+    const auto sources = ImageSources(page);
+    const std::set<std::string> names(sources.begin(), sources.end());
+    EXPECT_EQ(names.count("crop_hal_2_0.png"), 0u);
+    EXPECT_EQ(names.count("pattern_hal_2.png"), 0u);
+    EXPECT_EQ(names.count("difference_2.png"), 0u);
+    EXPECT_EQ(names.count("crop_ref_2_0.png"), 1u);
+    EXPECT_EQ(names.count("difference_4.png"), 1u);
+    EXPECT_EQ(names.count("pattern_ref_4.png"), 1u);
+}
+
+TEST(ReportPage, IsSelfContained) {
+    const std::string page = judge::ReportPage(Findings(), {1, 2, 4});
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<link"), std::string::npos);
+    EXPECT_EQ(std::regex_search(page, std::regex("(src|href)=\"[a-z]+:")), false) << "nothing from elsewhere";
+    for (const std::string& source : ImageSources(page)) {
+        EXPECT_EQ(source.find('/'), std::string::npos) << source << " lies beside the page";
+    }
+    EXPECT_NE(page.find("<svg"), std::string::npos);
+}
+
+TEST(ErrorPlot, DrawsALineForEachDeviceAndTheLimitThroughTheAcceptedCounts) {
+    const std::string svg = judge::ErrorPlotSvg(Findings(), {1, 2, 4});
+    const std::regex path("<path d=\"([^\"]*)\"");
+    std::vector<std::string> paths;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
+        paths.push_back((*it)[1]);
+    }
+    ASSERT_EQ(paths.size(), 3u) << svg;
+    // HAL refused 2 samples: two points, one segment.
+    EXPECT_EQ(std::count(paths[0].begin(), paths[0].end(), 'L'), 1) << paths[0];
+    EXPECT_EQ(std::count(paths[1].begin(), paths[1].end(), 'L'), 2) << paths[1];
+    EXPECT_EQ(std::count(paths[2].begin(), paths[2].end(), 'L'), 2) << paths[2];
+}
+
+TEST(ReportPictures, CropsMagnifyByRepeatingPixels) {
+    judge::Image frame(4, 4);
+    frame.At(1, 2) = 0x123456u;
+    const judge::CropRegion region{"test", 1, 2, 2, 1};
+    const judge::Image crop = judge::MagnifiedCrop(frame, region, 3);
+    ASSERT_EQ(crop.width, 6);
+    ASSERT_EQ(crop.height, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(crop.At(x, y), x < 3 ? 0x123456u : 0u) << x << "," << y;
+    }
+}
+
+TEST(ReportPictures, DifferencesAreGreyWhereTheDevicesAgree) {
+    judge::Image hal(2, 1, 0x808080u), ref(2, 1, 0x808080u);
+    hal.At(1, 0) = 0x90807Fu;
+    const judge::Image difference = judge::DifferenceImage(hal, ref);
+    EXPECT_EQ(difference.At(0, 0), 0x808080u);
+    EXPECT_EQ(difference.At(1, 0), judge::Rgb(128 + 16, 128, 127));
+    const judge::DifferenceFigures figures = judge::CompareFrames(hal, ref);
+    EXPECT_EQ(figures.differing, 1);
+    EXPECT_NEAR(figures.meanAbsolute, 17.0 / 6.0, 1e-12);
+}
+
+TEST(ReportRun, WritesThePageWithEveryPictureBesideIt) {
+    testsupport::ScratchFolder folder;
+    judge::ReportOptions options;
+    options.folder = (fs::path(folder.Path()) / "report").string();
+    options.samples = {1, 4};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(judge::RunReport(options), 0);
+    const std::string progress = testing::internal::GetCapturedStderr();
+    EXPECT_NE(progress.find("REF, 4 samples: edges"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("HAL, 1 sample: sample pattern"), std::string::npos) << progress;
+
+    std::ifstream in(fs::path(options.folder) / "index.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto sources = ImageSources(page);
+    EXPECT_GE(sources.size(), 2u * 2u * 3u) << "crops and patterns for both devices";
+    for (const std::string& source : sources) {
+        std::ifstream picture(fs::path(options.folder) / source, std::ios::binary);
+        char signature[4] = {};
+        picture.read(signature, 4);
+        EXPECT_EQ(std::string(signature + 1, 3), "PNG") << source;
+    }
+}
+
+TEST(ReportRun, AFolderThatCannotBeMadeExitsOne) {
+    testsupport::ScratchFolder folder;
+    const fs::path file = fs::path(folder.Path()) / "a file";
+    std::ofstream(file) << "taken";
+    judge::ReportOptions options;
+    options.folder = file.string();
+    options.samples = {1};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(judge::RunReport(options), 1);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"a file"});
+}
+
+}  // namespace
