@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "d3d9/backend.h"
 #include "tests/support/device_fixture.h"
@@ -253,24 +254,6 @@ TEST_P(TargetLimitTest, ResetRefusesBeforeAllocating) {
     EXPECT_EQ(device.Reset(D3DMULTISAMPLE_4_SAMPLES), D3D_OK);
 }
 
-TEST_P(TargetLimitTest, CreationRefusesBeforeAllocating) {
-    if (GetParam().samples != D3DMULTISAMPLE_NONE) GTEST_SKIP() << "devices are created without multisampling";
-    HWND window = testsupport::CreateTestWindow(64, 48);
-    ASSERT_NE(window, nullptr);
-    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3D, nullptr);
-    D3DPRESENT_PARAMETERS params = testsupport::PresentParametersFor(window, {});
-    params.BackBufferWidth = GetParam().width;
-    params.BackBufferHeight = GetParam().height;
-    IDirect3DDevice9* device = nullptr;
-    EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, window, 0x50, &params, &device),
-              GetParam().expected);
-    EXPECT_EQ(device, nullptr);
-    if (device != nullptr) device->Release();
-    direct3D->Release();
-    DestroyWindow(window);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Requests, TargetLimitTest,
     testing::Values(TargetRequest{"WiderThanTheLargestTexture", 4097, 16, D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL},
@@ -280,6 +263,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetRequest{"BeyondTheBudgetWithSamples", 2048, 2048, D3DMULTISAMPLE_8_SAMPLES,
                                   D3DERR_OUTOFVIDEOMEMORY}),
     [](const testing::TestParamInfo<TargetRequest>& info) { return std::string(info.param.name); });
+
+// Devices are created without multisampling; the size limit holds there too.
+TEST(TargetLimitCreationTest, BackBuffersBeyondTheLimitAreRefused) {
+    HWND window = testsupport::CreateTestWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    const std::pair<UINT, UINT> sizes[] = {{4097, 16}, {16, 4097}, {16384, 16384}};
+    for (const auto& [width, height] : sizes) {
+        D3DPRESENT_PARAMETERS params = testsupport::PresentParametersFor(window, {});
+        params.BackBufferWidth = width;
+        params.BackBufferHeight = height;
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, window, 0x50, &params, &device),
+                  D3DERR_INVALIDCALL)
+            << width << " x " << height;
+        EXPECT_EQ(device, nullptr);
+        if (device != nullptr) device->Release();
+    }
+    direct3D->Release();
+    DestroyWindow(window);
+}
 
 TEST(MemoryTest, ResetCountsTheDefaultPoolAgainstTheBudget) {
     TestDevice device({.width = 16, .height = 12});

@@ -8,6 +8,7 @@ Exit status 0 passes, 77 skips (no Xvfb or xdotool), anything else fails."""
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -98,6 +99,43 @@ def usage_box_holds_the_keys(program, workdir):
         fail("ended with status %d: %s" % (status, err))
 
 
+def signal_during_sequence(program, workdir, signal_number):
+    """A termination signal while a picture sequence is being written ends the
+    program as ESC does: status 0, every picture written whole, nothing half
+    written or temporary left behind."""
+    window = program.answer_usage_box()
+    # The software device: its pictures take a while, so the signal comes
+    # in the middle of the sequence.
+    program.press(window, "d")
+    program.running()
+    program.press(window, "Up", "Up", "Up", "Up", "a", "s")
+    wait_until(lambda: program.running() and len(glob.glob(os.path.join(workdir, "pic_*.bmp"))) >= 3, 120,
+               "the first pictures of the sequence")
+    program.process.send_signal(signal_number)
+    status, err = program.wait()
+    if status != 0:
+        fail("signal %d ended with status %d: %s" % (signal_number, status, err))
+    names = sorted(os.listdir(workdir))
+    strays = [name for name in names if not (name.startswith("pic_") and name.endswith(".bmp"))]
+    if strays:
+        fail("left behind: %r" % strays)
+    if len(names) >= 45:
+        fail("the signal did not end the sequence: %d pictures" % len(names))
+    for name in names:
+        width, height, _ = read_bmp(os.path.join(workdir, name))
+        size = os.path.getsize(os.path.join(workdir, name))
+        if (width, height) != (800, 600) or size < 800 * 600 * 3:
+            fail("%s is not a whole picture (%d x %d, %d bytes)" % (name, width, height, size))
+
+
+def sigterm_during_sequence_exits_zero(program, workdir):
+    signal_during_sequence(program, workdir, signal.SIGTERM)
+
+
+def sigint_during_sequence_exits_zero(program, workdir):
+    signal_during_sequence(program, workdir, signal.SIGINT)
+
+
 def read_bmp(path):
     """Width, height and a pixel(x, y) -> (r, g, b) reader of an uncompressed 24- or 32-bit BMP."""
     with open(path, "rb") as picture:
@@ -140,6 +178,8 @@ SCENARIOS = {
     "escape_exits_zero": escape_exits_zero,
     "keys_and_screenshot": keys_and_screenshot,
     "usage_box_holds_the_keys": usage_box_holds_the_keys,
+    "sigterm_during_sequence_exits_zero": sigterm_during_sequence_exits_zero,
+    "sigint_during_sequence_exits_zero": sigint_during_sequence_exits_zero,
 }
 
 
