@@ -63,27 +63,6 @@ def read_bmp(path):
     return width, abs(height), rows
 
 
-def open_main_window(program):
-    """Answers the usage box where the X server can show one (it needs core
-    fonts) and returns the main window once it is shown."""
-    hidden = driver.wait_until(lambda: program.running() and program.find_window(driver.TITLE, visible=False), 60,
-                               "the main window to be created")
-    program.xdotool("mousemove", "1023", "767", check=False)
-    root = program.window_under_pointer()
-
-    def shown_or_answered():
-        program.running()
-        shown = program.find_window(driver.TITLE)
-        if shown:
-            return shown
-        program.point_at(hidden)
-        if program.window_under_pointer() not in (root, hidden):
-            program.xdotool("key", "Return", check=False)
-        return None
-
-    return driver.wait_until(shown_or_answered, 120, "the main window")
-
-
 def main():
     if len(sys.argv) != 4 or sys.argv[3] not in CASES:
         driver.fail("usage: window_capture.py SERRIVUE JUDGE CASE")
@@ -97,7 +76,7 @@ def main():
         display = driver.Display()
         program = driver.Program(viewer, display, workdir)
         try:
-            window = open_main_window(program)
+            window = program.answer_usage_box()
             for key in keys:
                 program.press(window, key)
             # Let idle passes present frames of the last settings.
