@@ -2,7 +2,8 @@
 # `cmake --install` into a DESTDIR: exactly the expected files, a desktop
 # entry that validates and names an installed program and icon, icons drawn
 # from the program's own icon resource at their folders' sizes, and programs
-# that run from there with no reference to the source tree.
+# that run from there with no reference to the source tree (the viewer under
+# Xvfb, as the end-to-end tests start it).
 # usage: install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -61,4 +62,14 @@ for program in "$root"/usr/bin/*; do
     fi
 done
 check_programs_run "$root" "$tmp/work"
+
+# The installed viewer starts, shows its usage box and ends on Escape, under
+# an X server of its own (left out where Xvfb or xdotool is missing).
+status=0
+"$python" "$source/tests/e2e/run_e2e.py" "$root/usr/bin/serrivue" escape_exits_zero || status=$?
+if [[ $status -eq 77 ]]; then
+    echo "the installed viewer was not started: no Xvfb or xdotool"
+elif [[ $status -ne 0 ]]; then
+    fail "the installed viewer did not start and end on Escape"
+fi
 echo "installed tree checked"
