@@ -60,8 +60,14 @@ done
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status"
-# The empty root holds none of the dependencies checked above.
-dpkg --root="$root" --force-depends -i "$deb" >"$tmp/dpkg.log" 2>&1 ||
+# The package holds exactly the expected files.
+listed=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\.\//, "", $NF); print $NF }' | LC_ALL=C sort)
+[[ "$listed" == "$(LC_ALL=C sort "$here/expected_files.txt")" ]] ||
+    { echo "$listed" >&2; fail "the package holds other files than $here/expected_files.txt"; }
+
+# The empty root holds none of the dependencies checked above. Every file is
+# unpacked even where this machine's dpkg is set to leave out manual pages.
+dpkg --root="$root" --force-depends --path-include='*' -i "$deb" >"$tmp/dpkg.log" 2>&1 ||
     { cat "$tmp/dpkg.log" >&2; fail "dpkg -i into the fresh root failed"; }
 [[ $(dpkg --root="$root" -s "$package" | sed -n 's/^Status: //p') == "install ok installed" ]] ||
     fail "dpkg does not list $package as installed"
