@@ -62,7 +62,10 @@ add_custom_target(serrivue_desktop_files ALL DEPENDS ${icon_files} ${man_pages})
 install(TARGETS serrivue serrivue-judge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/serrivue.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+foreach(size IN LISTS SERRIVUE_ICON_SIZES)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/serrivue.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
 # The Debian package. Its library dependencies come from the programs'
 # shared libraries (dpkg-shlibdeps); what they open by name at run time
