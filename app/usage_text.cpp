@@ -1,10 +1,11 @@
 // The window name, the message-box caption and the usage text.
 #include "app/serrivue.h"
+#include "serrivue_version.h"
 
 #define SERRIVUE_HOME_PAGE "https://serrivue.example.org"
 
 const char* const WindowName = SERRIVUE_HOME_PAGE " - Serrivue";
-const char* const UsageCaption = SERRIVUE_HOME_PAGE " - Serrivue V2.3";
+const char* const UsageCaption = SERRIVUE_HOME_PAGE " - Serrivue V" SERRIVUE_VERSION;
 
 const char* const UsageText =
     "Usage:\n"

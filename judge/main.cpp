@@ -9,6 +9,7 @@
 
 #include "judge/commands.h"
 #include "judge/image_file.h"
+#include "serrivue_version.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int Usage(const CLI::App& app, const CLI::Error& error) {
 int main(int argc, char** argv) {
     CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");
 
     judge::ShotOptions shot;
     std::string mip = "on";
@@ -106,8 +108,8 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
+    } catch (const CLI::Success& helpOrVersion) {
+        return app.exit(helpOrVersion);
     } catch (const CLI::ParseError& error) {
         return Usage(app, error);
     }

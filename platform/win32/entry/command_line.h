@@ -1,0 +1,11 @@
+// The viewer's command line, answered before the program starts: --help and
+// --version print and end; anything else ends with a usage error; no
+// arguments at all start the program as always.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+
+// The exit status when the command line was answered, or nothing when the
+// program should start.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# `cmake --install` into a DESTDIR: exactly the expected files, a desktop
+# entry that validates and names an installed program and icon, icons drawn
+# from the program's own icon resource at their folders' sizes, and programs
+# that run from there with no reference to the source tree (the viewer under
+# Xvfb, as the end-to-end tests start it).
+# usage: install_tree.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/installed_files.sh"
+
+# The first Python that can import PIL (the system's own first).
+python=
+for candidate in /usr/bin/python3 "$(command -v python3 || true)"; do
+    if [[ -x "$candidate" ]] && "$candidate" -c "import PIL" 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+[[ -n "$python" ]] || fail "checking the icons needs python3 with PIL (python3-pil)"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+root=$tmp/root
+DESTDIR=$root cmake --install "$build" --prefix /usr --strip >"$tmp/install.log" ||
+    { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+
+check_file_list "$root" "$here/expected_files.txt"
+
+entry=$root/usr/share/applications/serrivue.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate rejected the desktop entry"
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -x "$root/usr/bin/$exec_program" ]] || fail "the entry runs '$exec_program', which is not installed"
+[[ -f "$root/usr/share/icons/hicolor/32x32/apps/$icon.png" ]] || fail "the entry's icon '$icon' is not installed"
+
+"$python" - "$source/resources/serrivue.ico" "$root/usr/share/icons/hicolor" <<'PY' || fail "the icons"
+import os, sys
+from PIL import Image
+resource, theme = sys.argv[1], sys.argv[2]
+original = Image.open(resource).convert("RGBA")
+for folder in sorted(os.listdir(theme)):
+    icon = Image.open(os.path.join(theme, folder, "apps", "serrivue.png")).convert("RGBA")
+    width, height = (int(n) for n in folder.split("x"))
+    if icon.size != (width, height):
+        sys.exit(f"{folder}: the picture is {icon.size}")
+    if width % original.width == 0:
+        # A whole multiple repeats each pixel of the resource.
+        factor = width // original.width
+        for y in range(height):
+            for x in range(width):
+                if icon.getpixel((x, y)) != original.getpixel((x // factor, y // factor)):
+                    sys.exit(f"{folder}: pixel {x},{y} is not the resource's")
+PY
+
+# The installed programs carry no path into the source tree: nothing they
+# need is read from there.
+for program in "$root"/usr/bin/*; do
+    if grep -qF "$source/" "$program"; then
+        fail "$(basename "$program") names a path in the source tree"
+    fi
+done
+check_programs_run "$root" "$tmp/work"
+
+# The installed viewer starts, shows its usage box and ends on Escape, under
+# an X server of its own (left out where Xvfb or xdotool is missing).
+status=0
+"$python" "$source/tests/e2e/run_e2e.py" "$root/usr/bin/serrivue" escape_exits_zero || status=$?
+if [[ $status -eq 77 ]]; then
+    echo "the installed viewer was not started: no Xvfb or xdotool"
+elif [[ $status -ne 0 ]]; then
+    fail "the installed viewer did not start and end on Escape"
+fi
+echo "installed tree checked"
