@@ -82,6 +82,8 @@ class RefPresentPath : public testing::TestWithParam<IntervalCase> {};
 // renderer, which shows the back buffer's pixels 1:1; IMMEDIATE goes through
 // the window surface, which cannot wait.
 TEST_P(RefPresentPath, WaitingIntervalsGoThroughTheRendererThatWaitsForTheRetrace) {
+    // The renderer that waits is a GL one.
+    if (!TestDevice({.type = D3DDEVTYPE_HAL}).ok()) GTEST_SKIP() << "no OpenGL here";
     testhooks::PretendDisplayRetrace(true);
     TestDevice device({.type = D3DDEVTYPE_REF, .width = kWidth, .height = kHeight});
     ASSERT_TRUE(device.ok());
@@ -98,8 +100,6 @@ TEST_P(RefPresentPath, WaitingIntervalsGoThroughTheRendererThatWaitsForTheRetrac
         EXPECT_EQ(renderer, nullptr);
         return;
     }
-    if (testhooks::LastPresentPath() == testhooks::PresentPath::WindowSurface && renderer == nullptr)
-        GTEST_SKIP() << "no renderer here can wait for the retrace";
     ASSERT_EQ(testhooks::LastPresentPath(), testhooks::PresentPath::Retrace);
     ASSERT_NE(renderer, nullptr);
     SDL_RendererInfo info;
