@@ -64,6 +64,9 @@ struct TargetDesc {
     D3DFORMAT depthFormat;          // D3DFMT_D16 or D3DFMT_D24X8
     HWND window;
     bool windowed;
+    // Present waits for the display's vertical retrace (intervals DEFAULT and
+    // ONE); false for IMMEDIATE.
+    bool waitForRetrace = false;
 };
 
 class DeviceBackend {

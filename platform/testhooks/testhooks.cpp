@@ -17,6 +17,10 @@ bool answerMessageBoxes = false;
 std::vector<MessageBoxRecord> messageBoxes;
 std::optional<std::uint32_t> clock;
 
+std::array<std::optional<int>, 3> swapIntervals;  // by device type
+PresentPath presentPath = PresentPath::NotPresented;
+bool pretendRetrace = false;
+
 FaultState& StateOf(Fault fault) { return faults[static_cast<size_t>(fault)]; }
 
 }  // namespace
@@ -52,12 +56,27 @@ const std::vector<MessageBoxRecord>& MessageBoxes() { return messageBoxes; }
 void SetClock(std::optional<std::uint32_t> milliseconds) { clock = milliseconds; }
 std::optional<std::uint32_t> Clock() { return clock; }
 
+void RecordSwapInterval(int deviceType, int interval) {
+    if (deviceType >= 0 && deviceType < static_cast<int>(swapIntervals.size())) swapIntervals[deviceType] = interval;
+}
+std::optional<int> SwapIntervalAsked(int deviceType) {
+    if (deviceType < 0 || deviceType >= static_cast<int>(swapIntervals.size())) return std::nullopt;
+    return swapIntervals[deviceType];
+}
+void RecordPresentPath(PresentPath path) { presentPath = path; }
+PresentPath LastPresentPath() { return presentPath; }
+void PretendDisplayRetrace(bool on) { pretendRetrace = on; }
+bool DisplayRetracePretended() { return pretendRetrace; }
+
 void ResetAll() {
     faults = {};
     failingResetSamples.clear();
     answerMessageBoxes = false;
     messageBoxes.clear();
     clock.reset();
+    swapIntervals = {};
+    presentPath = PresentPath::NotPresented;
+    pretendRetrace = false;
 }
 
 }  // namespace testhooks

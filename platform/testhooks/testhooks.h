@@ -57,6 +57,21 @@ const std::vector<MessageBoxRecord>& MessageBoxes();
 void SetClock(std::optional<std::uint32_t> milliseconds);
 std::optional<std::uint32_t> Clock();
 
+// Presentation. The swap interval a device asked for when it made its back
+// buffer (1: each present waits for the vertical retrace, 0: none does), by
+// device type (1 HAL, 2 REF); nullopt before it asked.
+void RecordSwapInterval(int deviceType, int interval);
+std::optional<int> SwapIntervalAsked(int deviceType);
+// Which way the reference device's last present went: through the window
+// surface, which cannot wait, or through the renderer that waits for the retrace.
+enum class PresentPath { NotPresented, WindowSurface, Retrace };
+void RecordPresentPath(PresentPath path);
+PresentPath LastPresentPath();
+// While on, every display counts as having a vertical retrace, so the
+// synchronised present runs where there is none (offscreen, Xvfb).
+void PretendDisplayRetrace(bool on);
+bool DisplayRetracePretended();
+
 // Turns every hook off and forgets what was recorded.
 void ResetAll();
 

@@ -5,6 +5,8 @@
 
 #include "common/wintypes.h"
 
+struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace win32 {
@@ -45,5 +47,40 @@ struct WindowPixels {
 };
 bool GetWindowPixels(HWND window, UINT width, UINT height, WindowPixels& out);
 bool ShowWindowPixels(HWND window);
+
+// True when the window's display has a vertical retrace to wait for. Xvfb
+// and the offscreen driver have none: nothing need wait there.
+bool DisplayHasRetrace(HWND window);
+
+// Shows pictures in a window in step with its display's vertical retrace,
+// placed as PresentPixels places them. It owns an SDL renderer on the window
+// for its life, so the window's surface (GetWindowPixels, PresentPixels) must
+// not be used meanwhile. Ready() is false where no renderer there can wait
+// for the retrace (said once on standard error): the caller shows its
+// pictures through the window surface instead.
+class RetracePresenter {
+public:
+    explicit RetracePresenter(HWND window);
+    ~RetracePresenter();
+    RetracePresenter(const RetracePresenter&) = delete;
+    RetracePresenter& operator=(const RetracePresenter&) = delete;
+
+    bool Ready() const { return renderer_ != nullptr; }
+    HWND Window() const { return window_; }
+    // Pixels for a width x height X8R8G8B8 picture, writable from any thread
+    // until Show, which is called from the window's thread.
+    bool Lock(UINT width, UINT height, WindowPixels& out);
+    // Shows what was written since Lock and waits for the retrace.
+    bool Show();
+
+private:
+    void Release();
+
+    HWND window_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    UINT width_ = 0;
+    UINT height_ = 0;
+};
 
 }  // namespace win32

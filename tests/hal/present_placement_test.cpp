@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testhooks/testhooks.h"
 #include "tests/support/device_fixture.h"
 #include "win32/win32.h"
 #include "win32/window_system.h"
@@ -51,13 +52,22 @@ std::vector<std::uint32_t> ScreenPixelsOf(SDL_Window* window, int& width, int& h
     return pixels;
 }
 
-class PresentPlacement : public testing::TestWithParam<D3DDEVTYPE> {};
+// The reference device also through its synchronised present, which Xvfb
+// (no retrace) only takes when the test interface pretends a retrace.
+struct PlacementCase {
+    const char* name;
+    D3DDEVTYPE type;
+    bool retrace;
+};
+
+class PresentPlacement : public testing::TestWithParam<PlacementCase> {};
 
 // The back buffer is the window's size: in windowed mode and after a switch to
 // fullscreen that nothing carried out alike, the picture fills the window
 // exactly, its top-left pixel at the window's top-left.
 TEST_P(PresentPlacement, PictureLiesWhereTheWindowReallyIs) {
-    TestDevice device({.type = GetParam(), .width = kWidth, .height = kHeight});
+    testhooks::PretendDisplayRetrace(GetParam().retrace);
+    TestDevice device({.type = GetParam().type, .width = kWidth, .height = kHeight});
     if (!device.ok()) GTEST_SKIP() << "no device of this type here";
     if (!OnX11()) GTEST_SKIP() << "needs an X server";
     ShowWindow(device.window(), SW_SHOWDEFAULT);
@@ -74,6 +84,9 @@ TEST_P(PresentPlacement, PictureLiesWhereTheWindowReallyIs) {
         device->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
         device->Clear(1, &bottomRight, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        if (GetParam().retrace) {
+            ASSERT_EQ(testhooks::LastPresentPath(), testhooks::PresentPath::Retrace);
+        }
 
         int width = 0, height = 0;
         const std::vector<std::uint32_t> shown = ScreenPixelsOf(window, width, height);
@@ -93,9 +106,10 @@ TEST_P(PresentPlacement, PictureLiesWhereTheWindowReallyIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PresentPlacement, testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL),
-                         [](const testing::TestParamInfo<D3DDEVTYPE>& info) {
-                             return std::string(info.param == D3DDEVTYPE_HAL ? "Hal" : "Ref");
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, PresentPlacement,
+                         testing::Values(PlacementCase{"Ref", D3DDEVTYPE_REF, false},
+                                         PlacementCase{"RefWaitingForTheRetrace", D3DDEVTYPE_REF, true},
+                                         PlacementCase{"Hal", D3DDEVTYPE_HAL, false}),
+                         [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "d3d9/hal/sampler_cache.h"
 #include "d3d9/hal/texture_cache.h"
 #include "d3d9/hal/vertex_input.h"
+#include "testhooks/testhooks.h"
 
 namespace d3d9::hal {
 
@@ -108,6 +109,9 @@ public:
         if (!SupportsSampleCount(desc.samples)) return D3DERR_NOTAVAILABLE;
         if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
         if (!targets_.Create(desc)) return D3DERR_OUTOFVIDEOMEMORY;
+        const int swapInterval = desc.waitForRetrace ? 1 : 0;
+        testhooks::RecordSwapInterval(D3DDEVTYPE_HAL, swapInterval);
+        context_->SetSwapInterval(swapInterval);
         return D3D_OK;
     }
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace d3d9::hal {
@@ -125,6 +126,19 @@ bool GlContext::MakeCurrent() {
     // A destroyed window's pointer must not reach SDL again; its id no longer resolves.
     if (SDL_GetWindowFromID(windowId_) != window_) return false;
     return SDL_GL_MakeCurrent(window_, context_) == 0;
+}
+
+bool GlContext::SetSwapInterval(int interval) {
+    if (!MakeCurrent()) return false;
+    if (SDL_GL_SetSwapInterval(interval) == 0) return true;
+    static bool told = false;
+    if (!told && interval != 0) {
+        std::fprintf(stderr, "serrivue warning: the GL driver does not wait for the retrace (%s); frames are shown "
+                             "unsynchronised\n",
+                     SDL_GetError());
+        told = true;
+    }
+    return false;
 }
 
 bool GlContext::HasExtension(const char* name) const {

@@ -27,6 +27,10 @@ public:
     // Other contexts (another device, the window system's own) may have been
     // made current on this thread since our last call.
     bool MakeCurrent();
+    // Asks that each swap wait for `interval` vertical retraces (0: none).
+    // Where the driver refuses, says so once on standard error; the swaps then
+    // go unsynchronised. False when it refused.
+    bool SetSwapInterval(int interval);
     SDL_Window* Window() const { return window_; }
     const GlFunctions& Gl() const { return gl_; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "win32/window_system.h"
+#include "testhooks/testhooks.h"
 
 namespace d3d9 {
 
@@ -35,7 +35,10 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned thread
 
 ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? DefaultThreads() : threads) {}
 
-ReferenceBackend::~ReferenceBackend() { Finish(); }
+ReferenceBackend::~ReferenceBackend() {
+    Finish();
+    presenter_.reset();
+}
 
 void ReferenceBackend::Finish() {
     pool_.Wait();
@@ -56,6 +59,10 @@ HRESULT ReferenceBackend::CreateTargets(const TargetDesc& desc) {
         return D3DERR_INVALIDCALL;
     }
     Finish();
+    // Interval 1 is asked of the renderer the synchronised present makes.
+    waitForRetrace_ = desc.waitForRetrace;
+    testhooks::RecordSwapInterval(D3DDEVTYPE_REF, waitForRetrace_ ? 1 : 0);
+    if (!waitForRetrace_) presenter_.reset();
     // The new buffers are made beside the old ones, so a failure leaves the old in place.
     try {
         std::optional<RenderTarget> fresh;
@@ -115,17 +122,40 @@ void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels)
     }
 }
 
+win32::RetracePresenter* ReferenceBackend::RetracePresenterFor(HWND window) {
+    if (!waitForRetrace_ || !win32::DisplayHasRetrace(window)) {
+        presenter_.reset();
+        return nullptr;
+    }
+    if (!presenter_ || presenter_->Window() != window) {
+        presenter_.reset();
+        presenter_ = std::make_unique<win32::RetracePresenter>(window);
+    }
+    return presenter_->Ready() ? presenter_.get() : nullptr;
+}
+
+void ReferenceBackend::ResolveInto(const win32::WindowPixels& pixels) {
+    // Every thread resolves its bands straight into the window's pixels: no copy afterwards on one thread.
+    pool_.Run(target_->BandCount(),
+              [&](int band) { target_->ResolveBandInto(band, pixels.pixels, pixels.pitchInPixels); });
+}
+
 HRESULT ReferenceBackend::Present(HWND window) {
     Finish();
     if (!target_) return D3DERR_INVALIDCALL;
     const UINT width = static_cast<UINT>(target_->Width()), height = static_cast<UINT>(target_->Height());
     win32::WindowPixels direct;
     bool shown;
+    win32::RetracePresenter* presenter = RetracePresenterFor(window);
+    if (presenter != nullptr && presenter->Lock(width, height, direct)) {
+        ResolveInto(direct);
+        textures_.EndFrame();
+        shown = presenter->Show();
+        testhooks::RecordPresentPath(testhooks::PresentPath::Retrace);
+        return shown ? D3D_OK : D3DERR_DEVICELOST;
+    }
     if (win32::GetWindowPixels(window, width, height, direct)) {
-        // Every thread resolves its bands straight into the window: no copy afterwards on one thread.
-        pool_.Run(target_->BandCount(), [&](int band) {
-            target_->ResolveBandInto(band, direct.pixels, direct.pitchInPixels);
-        });
+        ResolveInto(direct);
         textures_.EndFrame();
         shown = win32::ShowWindowPixels(window);
     } else {
@@ -133,6 +163,7 @@ HRESULT ReferenceBackend::Present(HWND window) {
         textures_.EndFrame();
         shown = win32::PresentPixels(window, target_->Resolved(), width, height, width);
     }
+    testhooks::RecordPresentPath(testhooks::PresentPath::WindowSurface);
     return shown ? D3D_OK : D3DERR_DEVICELOST;
 }
 

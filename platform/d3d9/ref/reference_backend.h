@@ -11,6 +11,7 @@
 #include "d3d9/ref/render_target.h"
 #include "d3d9/ref/texture_cache.h"
 #include "d3d9/ref/worker_pool.h"
+#include "win32/window_system.h"
 
 namespace d3d9::ref {
 
@@ -37,6 +38,10 @@ public:
     // call first waits for the draw in flight.
     void Finish() override;
     void ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) override;
+    // Intervals DEFAULT and ONE, where the display has a retrace, go through a
+    // renderer that waits for it; IMMEDIATE, and displays with no retrace
+    // (Xvfb, offscreen), go straight into the window surface, which cannot
+    // wait and is the faster.
     HRESULT Present(HWND window) override;
 
 private:
@@ -44,11 +49,17 @@ private:
     static constexpr int kBandRows = RenderTarget::kBandRows;
     // Resolves every band on the threads.
     void Resolve();
+    void ResolveInto(const win32::WindowPixels& pixels);
+    // The synchronised present for this window, or null where it cannot or
+    // need not wait (interval IMMEDIATE, no retrace, a driver that refuses).
+    win32::RetracePresenter* RetracePresenterFor(HWND window);
 
     WorkerPool pool_;
     std::optional<RenderTarget> target_;
     TextureCache textures_;
     std::unique_ptr<PreparedDraw> inFlight_;  // the draw the threads are working on
+    bool waitForRetrace_ = false;
+    std::unique_ptr<win32::RetracePresenter> presenter_;
 };
 
 std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned threads);

@@ -50,6 +50,7 @@ D3DCAPS9 CapsOf(D3DDEVTYPE type, const DeviceBackend& backend) {
     caps.MaxSimultaneousTextures = D3D_TEXTURESTAGE_COUNT;
     caps.MaxPrimitiveCount = kMaxPrimitiveCount;
     caps.MaxStreamStride = 255;
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
     return caps;
 }
 
@@ -81,6 +82,13 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS& params, HWND deviceWindow,
         if (!backend.SupportsSampleCount(samples)) return D3DERR_NOTAVAILABLE;
     }
     if (params.MultiSampleQuality != 0) return D3DERR_INVALIDCALL;
+    // A present waits for one retrace or for none. Waiting for two to four is
+    // not offered (the caps list ONE and IMMEDIATE only), and as drivers do
+    // with an interval their caps leave out, asking for it fails.
+    if (params.PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
+        params.PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
+        params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
+        return D3DERR_INVALIDCALL;
     if (params.BackBufferCount == 0) params.BackBufferCount = 1;
     // Judged before anything is allocated: targets beyond the adapter's memory
     // would otherwise take gigabytes of the machine's.
@@ -103,7 +111,8 @@ TargetDesc TargetsFor(const D3DPRESENT_PARAMETERS& params, HWND deviceWindow) {
                       params.EnableAutoDepthStencil != FALSE,
                       params.EnableAutoDepthStencil ? params.AutoDepthStencilFormat : D3DFMT_UNKNOWN,
                       deviceWindow,
-                      params.Windowed != FALSE};
+                      params.Windowed != FALSE,
+                      params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE};
 }
 
 }  // namespace d3d9
