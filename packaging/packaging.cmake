@@ -11,19 +11,7 @@ target_include_directories(serrivue_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
 
 # The icon at each size, drawn at build time from the program's own icon
 # resource, so the menu shows what the window's title bar shows.
-# The first Python that can import PIL (the system's own first).
-find_package(Python3 COMPONENTS Interpreter)
-set(SERRIVUE_ICON_PYTHON "")
-foreach(candidate IN ITEMS /usr/bin/python3 ${Python3_EXECUTABLE})
-    if(EXISTS ${candidate})
-        execute_process(COMMAND ${candidate} -c "import PIL" RESULT_VARIABLE no_pil OUTPUT_QUIET ERROR_QUIET)
-        if(no_pil EQUAL 0)
-            set(SERRIVUE_ICON_PYTHON ${candidate})
-            break()
-        endif()
-    endif()
-endforeach()
-if(NOT SERRIVUE_ICON_PYTHON)
+if(NOT SERRIVUE_PIL_PYTHON)
     message(FATAL_ERROR "drawing the icons needs python3 with PIL (python3-pil)")
 endif()
 set(SERRIVUE_ICON_SIZES 16 24 32 48 64 128 256)
@@ -33,7 +21,7 @@ foreach(size IN LISTS SERRIVUE_ICON_SIZES)
 endforeach()
 add_custom_command(
     OUTPUT ${icon_files}
-    COMMAND ${SERRIVUE_ICON_PYTHON} ${CMAKE_SOURCE_DIR}/packaging/icons.py
+    COMMAND ${SERRIVUE_PIL_PYTHON} ${CMAKE_SOURCE_DIR}/packaging/icons.py
             ${CMAKE_SOURCE_DIR}/resources/serrivue.ico ${CMAKE_BINARY_DIR}/icons ${SERRIVUE_ICON_SIZES}
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons.py ${CMAKE_SOURCE_DIR}/resources/serrivue.ico
     COMMENT "Drawing the icon at its installed sizes"
