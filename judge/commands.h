@@ -33,6 +33,12 @@ struct PatternOptions {
 };
 int RunPattern(const PatternOptions& options);
 
+struct IdealOptions {
+    double phase = 0.0;
+    std::string output;  // the ideal rounded to bytes, when set
+};
+int RunIdeal(const IdealOptions& options);
+
 struct ReportOptions {
     std::string folder;
     std::vector<int> samples;

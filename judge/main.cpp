@@ -96,6 +96,12 @@ int main(int argc, char** argv) {
     patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
         ->check(PictureName);
 
+    judge::IdealOptions ideal;
+    CLI::App* idealCommand =
+        app.add_subcommand("ideal", "the tube's ideal frame: its level-0 texture averaged over each pixel");
+    idealCommand->add_option("--phase", ideal.phase, "animation phase (default 0)");
+    idealCommand->add_option("-o,--output", ideal.output, "the ideal as a picture, .bmp or .png")->check(PictureName);
+
     judge::ReportOptions report;
     report.folder = "judge-report";
     CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
@@ -122,6 +128,7 @@ int main(int argc, char** argv) {
         return judge::RunEdges(edges);
     }
     if (*patternCommand) return judge::RunPattern(pattern);
+    if (*idealCommand) return judge::RunIdeal(ideal);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);
 }

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "app/shell.h"
+#include "d3dx9/d3dx9.h"
+#include "scene/frame.h"
 #include "scene/geometry.h"
 
 namespace judge {
@@ -90,6 +95,40 @@ Image ReadBackBuffer() {
     }
     backBuffer->Release();
     return image;
+}
+
+// The program's background: black left half, white right half but its last column.
+void ClearAsTheFrameDoes() {
+    g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const D3DRECT rightHalf{g_width / 2, 0, g_width - 1, g_height};
+    g_device->Clear(1, &rightHalf, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+}
+
+D3DXMATRIX Product(const D3DXMATRIX& a, const D3DXMATRIX& b) {
+    D3DXMATRIX product;
+    D3DXMatrixMultiply(&product, &a, &b);
+    return product;
+}
+
+// Angles of one ring of the strip (every second vertex from `first`), read
+// from the vertex positions scaled to a circle and unwrapped in strip order.
+void SetRingAngles(std::vector<ScreenCorner>& strip, const TubeVertex* vertices, std::size_t first) {
+    double radiusX = 0.0;
+    double radiusZ = 0.0;
+    for (std::size_t i = first; i < strip.size(); i += 2) {
+        radiusX = std::max(radiusX, std::abs(static_cast<double>(vertices[i].x)));
+        radiusZ = std::max(radiusZ, std::abs(static_cast<double>(vertices[i].z)));
+    }
+    double previous = 0.0;
+    for (std::size_t i = first; i < strip.size(); i += 2) {
+        double angle = std::atan2(vertices[i].x / radiusX, vertices[i].z / radiusZ);
+        if (i != first) {
+            while (angle < previous - std::numbers::pi) angle += 2 * std::numbers::pi;
+            while (angle > previous + std::numbers::pi) angle -= 2 * std::numbers::pi;
+        }
+        strip[i].around = angle;
+        previous = angle;
+    }
 }
 
 }  // namespace
@@ -224,6 +263,102 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
     }
     buffer->Release();
     return frame;
+}
+
+bool Renderer::UsePlainMipmappedTexture() {
+    if (!texturesMipmapped_) {
+        g_mipmapping = 1;
+        if (FAILED(LoadTextures())) return false;
+        texturesMipmapped_ = true;
+        colouredMipsShown_ = false;
+    }
+    if (colouredMipsShown_) {
+        std::swap(g_tubeTexture, g_spareTexture);
+        colouredMipsShown_ = false;
+    }
+    return true;
+}
+
+Image Renderer::RenderTubeLevelZero(double phase, double dx, double dy) {
+    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return Image();
+    g_animate = true;
+    g_textureStage = 0;
+    if (FAILED(BuildGeometry(phase))) return Image();
+
+    // RenderFrame's tube with two changes: the projection moved by a
+    // fraction of a pixel, and the sampler kept on level 0.
+    ClearAsTheFrameDoes();
+    g_device->BeginScene();
+    SetSceneTransforms();
+    D3DXMATRIX projection;
+    g_device->GetTransform(D3DTS_PROJECTION, &projection);
+    // A clip-space translation scaled by w: every depth moves the same number of pixels.
+    D3DXMATRIX shift;
+    D3DXMatrixIdentity(&shift);
+    shift._41 = static_cast<float>(2.0 * dx / g_width);
+    shift._42 = static_cast<float>(-2.0 * dy / g_height);
+    const D3DXMATRIX shifted = Product(projection, shift);
+    g_device->SetTransform(D3DTS_PROJECTION, &shifted);
+    ResetTexturePipeline();
+    SetDrawingStageStates(0);
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetFilterStates(0, 1);
+    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    g_device->SetStreamSource(0, g_tubeVB, 0, sizeof(TubeVertex));
+    g_device->SetTexture(0, g_tubeTexture);
+    g_device->SetVertexShader(nullptr);
+    g_device->SetFVF(TubeVertexFvf);
+    g_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, kTubeVertexCount - 2);
+    g_device->EndScene();
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    return ReadBackBuffer();
+}
+
+TubeView Renderer::ViewTube(double phase) {
+    TubeView view;
+    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return view;
+    g_animate = true;
+    if (FAILED(BuildGeometry(phase))) return view;
+    SetSceneTransforms();
+    D3DXMATRIX world;
+    D3DXMATRIX eye;
+    D3DXMATRIX projection;
+    g_device->GetTransform(D3DTS_WORLD, &world);
+    g_device->GetTransform(D3DTS_VIEW, &eye);
+    g_device->GetTransform(D3DTS_PROJECTION, &projection);
+    const D3DXMATRIX all = Product(Product(world, eye), projection);
+    D3DSURFACE_DESC level0{};
+    if (g_tubeTexture == nullptr || FAILED(g_tubeTexture->GetLevelDesc(0, &level0))) return view;
+
+    void* data = nullptr;
+    if (FAILED(g_tubeVB->Lock(0, 0, &data, D3DLOCK_READONLY))) return view;
+    const auto* vertices = static_cast<const TubeVertex*>(data);
+    view.width = g_width;
+    view.height = g_height;
+    view.textureWidth = static_cast<int>(level0.Width);
+    view.textureHeight = static_cast<int>(level0.Height);
+    view.strip.resize(kTubeVertexCount);
+    for (std::size_t i = 0; i < kTubeVertexCount; ++i) {
+        const double p[4] = {vertices[i].x, vertices[i].y, vertices[i].z, 1.0};
+        double clip[4] = {0, 0, 0, 0};
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) clip[column] += p[row] * all.m[row][column];
+        }
+        ScreenCorner& corner = view.strip[i];
+        corner.w = clip[3];
+        corner.x = (clip[0] / clip[3] + 1.0) * g_width / 2.0;
+        corner.y = (1.0 - clip[1] / clip[3]) * g_height / 2.0;
+        corner.z = clip[2] / clip[3];
+        corner.u = vertices[i].u;
+        corner.v = vertices[i].v;
+        corner.along = i % 2 == 0 ? 0.0 : 1.0;
+    }
+    SetRingAngles(view.strip, vertices, 0);
+    SetRingAngles(view.strip, vertices, 1);
+    g_tubeVB->Unlock();
+    return view;
 }
 
 }  // namespace judge

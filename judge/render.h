@@ -14,6 +14,7 @@
 
 #include "judge/image.h"
 #include "judge/triangle.h"
+#include "judge/tube_view.h"
 
 namespace judge {
 
@@ -61,7 +62,16 @@ public:
     // without depth test, blending or texture, at this sample count.
     RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles);
 
+    // The tube at `phase` (as the animation turns it) without the overlay,
+    // from its plain texture's level 0 with linear filtering, every vertex
+    // moved by (dx, dy) pixels by a shift of the projection.
+    Image RenderTubeLevelZero(double phase, double dx, double dy);
+
+    // The tube's strip at `phase` through the transforms the frame sets.
+    TubeView ViewTube(double phase);
+
 private:
+    bool UsePlainMipmappedTexture();
     explicit Renderer(Device device) : device_(device) {}
     bool ResetTo(int samples, bool fog);
 
