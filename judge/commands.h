@@ -39,6 +39,12 @@ struct IdealOptions {
 };
 int RunIdeal(const IdealOptions& options);
 
+struct FiltersOptions {
+    Device device = Device::Hal;
+    double phase = 0.0;
+};
+int RunFilters(const FiltersOptions& options);
+
 struct ReportOptions {
     std::string folder;
     std::vector<int> samples;

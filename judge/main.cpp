@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
     idealCommand->add_option("--phase", ideal.phase, "animation phase (default 0)");
     idealCommand->add_option("-o,--output", ideal.output, "the ideal as a picture, .bmp or .png")->check(PictureName);
 
+    judge::FiltersOptions filters;
+    CLI::App* filtersCommand = app.add_subcommand(
+        "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
+    AddDeviceOption(*filtersCommand, filters.device);
+    filtersCommand->add_option("--phase", filters.phase, "animation phase (default 0)");
+
     judge::ReportOptions report;
     report.folder = "judge-report";
     CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
     }
     if (*patternCommand) return judge::RunPattern(pattern);
     if (*idealCommand) return judge::RunIdeal(ideal);
+    if (*filtersCommand) return judge::RunFilters(filters);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);
 }

@@ -28,6 +28,38 @@ struct WhiteVertex {
 };
 constexpr DWORD kWhiteVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
+struct PlaneVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+constexpr DWORD kPlaneVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+IDirect3DTexture9* CreateOpaqueTexture(const std::vector<Image>& levels) {
+    IDirect3DTexture9* texture = nullptr;
+    if (levels.empty() ||
+        FAILED(g_device->CreateTexture(static_cast<UINT>(levels[0].width), static_cast<UINT>(levels[0].height),
+                                       static_cast<UINT>(levels.size()), 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                       nullptr))) {
+        return nullptr;
+    }
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        D3DLOCKED_RECT locked{};
+        if (FAILED(texture->LockRect(static_cast<UINT>(level), &locked, nullptr, 0))) {
+            texture->Release();
+            return nullptr;
+        }
+        const Image& image = levels[level];
+        for (int y = 0; y < image.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                         static_cast<std::size_t>(y) * locked.Pitch);
+            for (int x = 0; x < image.width; ++x) row[x] = 0xFF000000u | image.At(x, y);
+        }
+        texture->UnlockRect(static_cast<UINT>(level));
+    }
+    return texture;
+}
+
 // The judge never shows a window, whatever display the environment names.
 void UseOffscreenVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE); }
 
@@ -314,6 +346,48 @@ Image Renderer::RenderTubeLevelZero(double phase, double dx, double dy) {
     g_device->EndScene();
     g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     return ReadBackBuffer();
+}
+
+Image Renderer::RenderPlane(const PlaneScene& scene, int filter, bool mipmapping, double dx, double dy) {
+    if (!ResetTo(1, false)) return Image();
+    const std::vector<Image> levels =
+        mipmapping ? scene.levels : std::vector<Image>(scene.levels.begin(), scene.levels.begin() + 1);
+    IDirect3DTexture9* texture = CreateOpaqueTexture(levels);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (texture == nullptr || FAILED(g_device->CreateVertexBuffer(4 * sizeof(PlaneVertex), 0, kPlaneVertexFvf,
+                                                                   D3DPOOL_MANAGED, &buffer, nullptr))) {
+        if (texture != nullptr) texture->Release();
+        return Image();
+    }
+    Image image;
+    void* data = nullptr;
+    if (SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+        auto* vertices = static_cast<PlaneVertex*>(data);
+        for (const PlaneCorner& corner : scene.corners) {
+            *vertices++ = PlaneVertex{static_cast<float>(corner.x + dx), static_cast<float>(corner.y + dy),
+                                      static_cast<float>(corner.z), static_cast<float>(corner.rhw), 0xFFFFFFFFu,
+                                      static_cast<float>(corner.u), static_cast<float>(corner.v)};
+        }
+        buffer->Unlock();
+        g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        g_device->BeginScene();
+        ResetTexturePipeline();
+        SetDrawingStageStates(0);
+        SetFilterStates(0, filter);
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        g_device->SetTexture(0, texture);
+        g_device->SetStreamSource(0, buffer, 0, sizeof(PlaneVertex));
+        g_device->SetVertexShader(nullptr);
+        g_device->SetFVF(kPlaneVertexFvf);
+        g_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        g_device->EndScene();
+        g_device->SetTexture(0, nullptr);
+        image = ReadBackBuffer();
+    }
+    buffer->Release();
+    texture->Release();
+    return image;
 }
 
 TubeView Renderer::ViewTube(double phase) {

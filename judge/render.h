@@ -34,6 +34,17 @@ struct FrameSettings {
     bool overlay = true;
 };
 
+// A textured quad in screen pixels (pre-transformed vertices, so rhw sets
+// the perspective), with an opaque texture given level by level.
+struct PlaneCorner {
+    double x = 0.0, y = 0.0, z = 0.5, rhw = 1.0;
+    double u = 0.0, v = 0.0;
+};
+struct PlaneScene {
+    std::array<PlaneCorner, 4> corners;  // in strip order
+    std::vector<Image> levels;           // level 0 first, each half the size of the one before
+};
+
 enum class RenderStatus { Done, Refused, Failed };
 
 struct RenderedFrame {
@@ -66,6 +77,11 @@ public:
     // from its plain texture's level 0 with linear filtering, every vertex
     // moved by (dx, dy) pixels by a shift of the projection.
     Image RenderTubeLevelZero(double phase, double dx, double dy);
+
+    // The plane on black with the program's drawing-stage and filter states
+    // (`filter` as the keys choose it); without mipmapping only level 0 is
+    // made. Every vertex moved by (dx, dy) pixels. Empty when it fails.
+    Image RenderPlane(const PlaneScene& scene, int filter, bool mipmapping, double dx = 0.0, double dy = 0.0);
 
     // The tube's strip at `phase` through the transforms the frame sets.
     TubeView ViewTube(double phase);
