@@ -45,6 +45,14 @@ struct FiltersOptions {
 };
 int RunFilters(const FiltersOptions& options);
 
+struct LodOptions {
+    Device device = Device::Hal;
+    int filter = 1;  // 0 point, 1 linear, 2 anisotropic
+    double phase = 0.0;
+    std::string output;  // the polar plot as an SVG file, when set
+};
+int RunLod(const LodOptions& options);
+
 struct ReportOptions {
     std::string folder;
     std::vector<int> samples;

@@ -108,6 +108,14 @@ int main(int argc, char** argv) {
     AddDeviceOption(*filtersCommand, filters.device);
     filtersCommand->add_option("--phase", filters.phase, "animation phase (default 0)");
 
+    judge::LodOptions lod;
+    CLI::App* lodCommand = app.add_subcommand(
+        "lod", "the level of detail shown on the tube against the level the rules ask for, by angle");
+    AddDeviceOption(*lodCommand, lod.device);
+    AddChoice(*lodCommand, "--filter", lod.filter, kFilters, "texture filter (default linear)");
+    lodCommand->add_option("--phase", lod.phase, "animation phase (default 0)");
+    lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
+
     judge::ReportOptions report;
     report.folder = "judge-report";
     CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
@@ -136,6 +144,7 @@ int main(int argc, char** argv) {
     if (*patternCommand) return judge::RunPattern(pattern);
     if (*idealCommand) return judge::RunIdeal(ideal);
     if (*filtersCommand) return judge::RunFilters(filters);
+    if (*lodCommand) return judge::RunLod(lod);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);
 }

@@ -196,6 +196,8 @@ std::unique_ptr<Renderer> Renderer::Open(Device device, std::string& reason) {
     return renderer;
 }
 
+int Renderer::MaxAnisotropy() const { return static_cast<int>(g_maxAnisotropy); }
+
 Renderer::~Renderer() {
     ReleaseAll();
     if (window_ != nullptr) DestroyWindow(static_cast<HWND>(window_));
@@ -386,6 +388,31 @@ Image Renderer::RenderPlane(const PlaneScene& scene, int filter, bool mipmapping
         image = ReadBackBuffer();
     }
     buffer->Release();
+    texture->Release();
+    return image;
+}
+
+Image Renderer::RenderTubeWithLevels(double phase, int filter, const std::vector<Image>& levels) {
+    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return Image();
+    IDirect3DTexture9* texture = CreateOpaqueTexture(levels);
+    if (texture == nullptr) return Image();
+    g_animate = true;
+    g_filterMode = filter;
+    g_textureStage = 0;
+    g_drawTube = true;
+    Image image;
+    if (SUCCEEDED(BuildGeometry(phase))) {
+        IDirect3DTexture9* plain = g_tubeTexture;
+        OverlayFont* font = g_font;
+        g_tubeTexture = texture;
+        g_font = nullptr;
+        RenderFrame();
+        g_font = font;
+        g_tubeTexture = plain;
+        g_device->SetTexture(0, nullptr);
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        image = ReadBackBuffer();
+    }
     texture->Release();
     return image;
 }

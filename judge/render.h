@@ -65,6 +65,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     Device Which() const { return device_; }
+    // The anisotropy the program sets for its anisotropic filter.
+    int MaxAnisotropy() const;
 
     // Refused: the device does not take that sample count.
     RenderedFrame Render(const FrameSettings& settings);
@@ -82,6 +84,11 @@ public:
     // (`filter` as the keys choose it); without mipmapping only level 0 is
     // made. Every vertex moved by (dx, dy) pixels. Empty when it fails.
     Image RenderPlane(const PlaneScene& scene, int filter, bool mipmapping, double dx = 0.0, double dy = 0.0);
+
+    // The tube at `phase` as RenderFrame draws it with `filter` and
+    // mipmapping, without the overlay, its texture replaced by an opaque one
+    // made of `levels`. Empty when it fails.
+    Image RenderTubeWithLevels(double phase, int filter, const std::vector<Image>& levels);
 
     // The tube's strip at `phase` through the transforms the frame sets.
     TubeView ViewTube(double phase);
