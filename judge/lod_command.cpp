@@ -4,7 +4,7 @@
 
 #include "judge/commands.h"
 #include "judge/filter_series.h"
-#include "judge/lod_map.h"
+#include "judge/level_series.h"
 
 namespace judge {
 
@@ -15,24 +15,15 @@ int RunLod(const LodOptions& options) {
         std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
         return kExitFailed;
     }
-    const TubeView view = renderer->ViewTube(options.phase);
-    if (view.strip.empty()) {
-        std::fprintf(stderr, "serrivue-judge: cannot read the tube's geometry\n");
+    const std::optional<TubeLevels> measured = MeasureTubeLevels(*renderer, options.phase, options.filter, reason);
+    if (!measured) {
+        std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
         return kExitFailed;
     }
-    const std::vector<Image> levels = LevelRampTexture(view.textureWidth, view.textureHeight);
-    const Image frame = renderer->RenderTubeWithLevels(options.phase, options.filter, levels);
-    if (frame.Empty()) {
-        std::fprintf(stderr, "serrivue-judge: cannot draw the tube with the level texture\n");
-        return kExitFailed;
-    }
-    const int levelCount = static_cast<int>(levels.size());
-    const std::vector<LevelPixel> pixels =
-        LevelMap(frame, TraceSurface(view), levelCount, options.filter, renderer->MaxAnisotropy());
-    const LevelRings rings = RingsByAngle(pixels, levelCount);
+    const LevelRings& rings = measured->rings;
     std::printf("level of detail on %s, %s filtering: %zu pixels, mean deviation %.3f levels, largest %.3f levels "
                 "(mean of a %d-degree bin) at %.0f degrees about the axis\n",
-                DeviceName(options.device), FilterName(options.filter), pixels.size(), rings.meanDeviation,
+                DeviceName(options.device), FilterName(options.filter), measured->pixels, rings.meanDeviation,
                 rings.largestDeviation, 360 / kAngleBins, rings.angleOfLargest * 180 / std::numbers::pi);
     if (!options.output.empty()) {
         std::ofstream file(options.output);
