@@ -29,12 +29,21 @@ double ShownLevel(std::uint32_t pixel, int levelCount) {
 double AskedLevel(const SurfacePoint& point, int levelCount, bool anisotropic, int maxAnisotropy) {
     const double alongX = std::hypot(point.dudx, point.dvdx);
     const double alongY = std::hypot(point.dudy, point.dvdy);
-    const double major = std::max(alongX, alongY);
-    double footprint = major;
-    if (anisotropic && major > 1.0) {
-        const double minor = std::max(std::min(alongX, alongY), 1e-12);
-        const double probes = std::min(std::ceil(major / minor), static_cast<double>(std::max(1, maxAnisotropy)));
-        footprint = major / probes;
+    double footprint = std::max(alongX, alongY);
+    if (anisotropic && footprint > 1.0) {
+        // The footprint's ellipse: its axes are the singular values of the
+        // Jacobian [du/dx du/dy; dv/dx dv/dy], which the derivative vectors'
+        // own lengths match only when the two are at right angles.
+        const double a = point.dudx * point.dudx + point.dudy * point.dudy;
+        const double b = point.dudx * point.dvdx + point.dudy * point.dvdy;
+        const double c = point.dvdx * point.dvdx + point.dvdy * point.dvdy;
+        const double root = std::sqrt((a - c) * (a - c) + 4 * b * b);
+        const double major = std::sqrt((a + c + root) / 2);
+        const double minor = std::sqrt(std::max(0.0, (a + c - root) / 2));
+        const double most = static_cast<double>(std::max(1, maxAnisotropy));
+        const double probes = minor > 0 ? std::min(std::ceil(major / minor), most) : most;
+        // One probe is an ordinary sample at the isotropic level.
+        if (probes > 1) footprint = major / probes;
     }
     const double level = footprint > 0 ? std::log2(footprint) : 0.0;
     return std::clamp(level, 0.0, static_cast<double>(levelCount - 1));

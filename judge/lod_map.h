@@ -21,8 +21,10 @@ std::vector<Image> LevelRampTexture(int width, int height);
 double ShownLevel(std::uint32_t pixel, int levelCount);
 
 // The level the rules ask for: isotropic log2 of the longer derivative
-// vector; anisotropic log2(major / N) with N = min(ceil(major / minor),
-// maxAnisotropy) probes. Held to 0 .. levelCount - 1.
+// vector; anisotropic, where minified, log2(major / N) with major and minor
+// the footprint ellipse's axes and N = min(ceil(major / minor),
+// maxAnisotropy) probes (one probe: the isotropic level). Held to
+// 0 .. levelCount - 1.
 double AskedLevel(const SurfacePoint& point, int levelCount, bool anisotropic, int maxAnisotropy);
 
 struct LevelPixel {

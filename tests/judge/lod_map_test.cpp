@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                     AskedCase{"DiagonalFootprint", 3, 4, 0, 1, false, std::log2(5.0)},
                     AskedCase{"AnisotropicFourProbes", 8, 0, 0, 2, true, 1.0},
                     AskedCase{"AnisotropyCappedAtSixteen", 1024, 0, 0, 1, true, 6.0},
+                    // Derivatives (16, 0) and (16, 4) are not at right angles: the
+                    // ellipse's axes are 4 sqrt((33 +- sqrt(1025)) / 2), 9 probes.
+                    AskedCase{"AnisotropicSkewedFootprint", 16, 0, 16, 4, true,
+                              std::log2(4 * std::sqrt((33 + std::sqrt(1025.0)) / 2) / 9)},
+                    AskedCase{"AnisotropicRoundFootprintIsIsotropic", 3, 0, 0, 3, true, std::log2(3.0)},
                     AskedCase{"BeyondTheLastLevel", 4096, 0, 0, 4096, false, 8.0}),
     [](const testing::TestParamInfo<AskedCase>& info) { return std::string(info.param.name); });
 
