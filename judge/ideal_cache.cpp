@@ -61,8 +61,13 @@ std::optional<FloatImage> ReadIdeal(const std::string& path) {
         size[1] > 16384) {
         return std::nullopt;
     }
+    // The header must agree with the file's length before anything is allocated for it.
+    const auto bytes = static_cast<std::streamsize>(static_cast<std::size_t>(size[0]) *
+                                                    static_cast<std::size_t>(size[1]) * 3 * sizeof(float));
+    std::error_code error;
+    const auto length = std::filesystem::file_size(path, error);
+    if (error || length != sizeof kMagic + sizeof size + static_cast<std::uintmax_t>(bytes)) return std::nullopt;
     FloatImage image(size[0], size[1]);
-    const auto bytes = static_cast<std::streamsize>(image.channels.size() * sizeof(float));
     if (!file.read(reinterpret_cast<char*>(image.channels.data()), bytes) || file.peek() != EOF) return std::nullopt;
     return image;
 }
