@@ -1,19 +1,24 @@
 // serrivue-judge's measurements as its commands run them: edges for one
 // device and one count (device creation, the frame, the exact coverage and
 // the figures), the exact coverage alone, and the whole report (both devices,
-// counts 1 to 9, the pictures and the page). Reports wall time per run.
+// counts 1 to 9, the pictures and the page), the tube's ideal worked out
+// without the cache, and the texture filters on one device against it.
+// Reports wall time per run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "judge/commands.h"
 #include "judge/coverage.h"
 #include "judge/edge_series.h"
+#include "judge/filter_series.h"
 #include "judge/render.h"
+#include "judge/tube_ideal.h"
 
 namespace {
 
@@ -98,6 +103,57 @@ void BM_Report(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+judge::TubeIdealResult IdealWithoutCache() {
+    // A cache folder that never holds the file: every run works the ideal out.
+    setenv("XDG_CACHE_HOME", "/nonexistent-serrivue-bench", 1);
+    std::unique_ptr<judge::Renderer> reference;
+    auto ideal = judge::TubeIdeal(
+        [&](std::string& why) {
+            reference = judge::Renderer::Open(judge::Device::Ref, why);
+            return reference.get();
+        },
+        0.0);
+    unsetenv("XDG_CACHE_HOME");
+    return ideal;
+}
+
+void BM_IdealUncached(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto ideal = IdealWithoutCache();
+        if (ideal.image.Empty()) {
+            state.SkipWithError(ideal.reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(ideal.image.channels.data());
+    }
+}
+BENCHMARK(BM_IdealUncached)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Device creation, six filtered frames, the tube's surface and the figures.
+void BM_FiltersOneDevice(benchmark::State& state) {
+    const auto ideal = IdealWithoutCache();
+    if (ideal.image.Empty()) {
+        state.SkipWithError(ideal.reason.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string reason;
+        auto renderer = judge::Renderer::Open(DeviceOf(state), reason);
+        if (!renderer) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        const auto rows = judge::MeasureFilterSeries(*renderer, ideal.image, 0.0, reason);
+        if (rows.empty()) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows.front().figures.meanAbsolute.all);
+    }
+    state.SetLabel(judge::DeviceName(DeviceOf(state)));
+}
+BENCHMARK(BM_FiltersOneDevice)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

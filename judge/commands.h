@@ -33,6 +33,26 @@ struct PatternOptions {
 };
 int RunPattern(const PatternOptions& options);
 
+struct IdealOptions {
+    double phase = 0.0;
+    std::string output;  // the ideal rounded to bytes, when set
+};
+int RunIdeal(const IdealOptions& options);
+
+struct FiltersOptions {
+    Device device = Device::Hal;
+    double phase = 0.0;
+};
+int RunFilters(const FiltersOptions& options);
+
+struct LodOptions {
+    Device device = Device::Hal;
+    int filter = 1;  // 0 point, 1 linear, 2 anisotropic
+    double phase = 0.0;
+    std::string output;  // the polar plot as an SVG file, when set
+};
+int RunLod(const LodOptions& options);
+
 struct ReportOptions {
     std::string folder;
     std::vector<int> samples;

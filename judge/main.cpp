@@ -98,6 +98,26 @@ int main(int argc, char** argv) {
     patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
         ->check(PictureName);
 
+    judge::IdealOptions ideal;
+    CLI::App* idealCommand =
+        app.add_subcommand("ideal", "the tube's ideal frame: its level-0 texture averaged over each pixel");
+    idealCommand->add_option("--phase", ideal.phase, "animation phase (default 0)");
+    idealCommand->add_option("-o,--output", ideal.output, "the ideal as a picture, .bmp or .png")->check(PictureName);
+
+    judge::FiltersOptions filters;
+    CLI::App* filtersCommand = app.add_subcommand(
+        "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
+    AddDeviceOption(*filtersCommand, filters.device);
+    filtersCommand->add_option("--phase", filters.phase, "animation phase (default 0)");
+
+    judge::LodOptions lod;
+    CLI::App* lodCommand = app.add_subcommand(
+        "lod", "the level of detail shown on the tube against the level the rules ask for, by angle");
+    AddDeviceOption(*lodCommand, lod.device);
+    AddChoice(*lodCommand, "--filter", lod.filter, kFilters, "texture filter (default linear)");
+    lodCommand->add_option("--phase", lod.phase, "animation phase (default 0)");
+    lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
+
     judge::ReportOptions report;
     report.folder = "judge-report";
     CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
@@ -124,6 +144,9 @@ int main(int argc, char** argv) {
         return judge::RunEdges(edges);
     }
     if (*patternCommand) return judge::RunPattern(pattern);
+    if (*idealCommand) return judge::RunIdeal(ideal);
+    if (*filtersCommand) return judge::RunFilters(filters);
+    if (*lodCommand) return judge::RunLod(lod);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);
 }

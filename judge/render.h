@@ -14,6 +14,7 @@
 
 #include "judge/image.h"
 #include "judge/triangle.h"
+#include "judge/tube_view.h"
 
 namespace judge {
 
@@ -31,6 +32,17 @@ struct FrameSettings {
     int textureStage = 0;
     std::optional<double> phase;  // set: the animation runs and the objects are turned to this phase
     bool overlay = true;
+};
+
+// A textured quad in screen pixels (pre-transformed vertices, so rhw sets
+// the perspective), with an opaque texture given level by level.
+struct PlaneCorner {
+    double x = 0.0, y = 0.0, z = 0.5, rhw = 1.0;
+    double u = 0.0, v = 0.0;
+};
+struct PlaneScene {
+    std::array<PlaneCorner, 4> corners;  // in strip order
+    std::vector<Image> levels;           // level 0 first, each half the size of the one before
 };
 
 enum class RenderStatus { Done, Refused, Failed };
@@ -53,6 +65,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     Device Which() const { return device_; }
+    // The anisotropy the program sets for its anisotropic filter.
+    int MaxAnisotropy() const;
 
     // Refused: the device does not take that sample count.
     RenderedFrame Render(const FrameSettings& settings);
@@ -61,7 +75,26 @@ public:
     // without depth test, blending or texture, at this sample count.
     RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles);
 
+    // The tube at `phase` (as the animation turns it) without the overlay,
+    // from its plain texture's level 0 with linear filtering, every vertex
+    // moved by (dx, dy) pixels by a shift of the projection.
+    Image RenderTubeLevelZero(double phase, double dx, double dy);
+
+    // The plane on black with the program's drawing-stage and filter states
+    // (`filter` as the keys choose it); without mipmapping only level 0 is
+    // made. Every vertex moved by (dx, dy) pixels. Empty when it fails.
+    Image RenderPlane(const PlaneScene& scene, int filter, bool mipmapping, double dx = 0.0, double dy = 0.0);
+
+    // The tube at `phase` as RenderFrame draws it with `filter` and
+    // mipmapping, without the overlay, its texture replaced by an opaque one
+    // made of `levels`. Empty when it fails.
+    Image RenderTubeWithLevels(double phase, int filter, const std::vector<Image>& levels);
+
+    // The tube's strip at `phase` through the transforms the frame sets.
+    TubeView ViewTube(double phase);
+
 private:
+    bool UsePlainMipmappedTexture();
     explicit Renderer(Device device) : device_(device) {}
     bool ResetTo(int samples, bool fog);
 

@@ -284,7 +284,8 @@ std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::
     return svg + "</svg>\n";
 }
 
-std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
+std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
+                       const std::vector<DeviceTextureFindings>* texture) {
     int pixels = 0;
     for (const DeviceFindings& findings : devices) {
         for (const EdgeRow& row : findings.edges) {
@@ -321,6 +322,7 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
     html += CropSection(devices, counts);
     html += "<h2>HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
     html += DifferenceSection(devices, counts);
+    if (texture != nullptr) html += FilterSection(*texture);
     return html + "</body>\n</html>\n";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "judge/edge_series.h"
+#include "judge/filter_report.h"
 #include "judge/image.h"
 #include "judge/pattern_probe.h"
 
@@ -44,7 +45,9 @@ struct DifferenceFigures {
 DifferenceFigures CompareFrames(const Image& hal, const Image& ref);
 
 // Everything the page shows; the files named above must lie beside it.
-std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts);
+// With `texture`, the texture-filtering section follows.
+std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
+                       const std::vector<DeviceTextureFindings>* texture = nullptr);
 
 // The plot of mean coverage error against sample count, as an <svg> element.
 std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts);

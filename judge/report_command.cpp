@@ -4,7 +4,9 @@
 
 #include "judge/commands.h"
 #include "judge/image_file.h"
+#include "judge/level_series.h"
 #include "judge/report.h"
+#include "judge/tube_ideal.h"
 
 namespace judge {
 
@@ -63,6 +65,36 @@ bool WritePictures(const std::filesystem::path& folder, const std::vector<Device
     return true;
 }
 
+bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage& ideal,
+                          const std::vector<DeviceTextureFindings>& devices) {
+    if (!WriteInto(folder, IdealFileName(), Rounded(ideal))) return false;
+    for (const DeviceTextureFindings& findings : devices) {
+        for (const FilterRow& row : findings.filters) {
+            if (!WriteInto(folder, FilterFrameFileName(findings.device, row.filter, row.mipmapping), row.frame) ||
+                !WriteInto(folder, FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
+                           AmplifiedDifference(row.frame, ideal, 4))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The filters and the level-of-detail map on one open device.
+bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, DeviceTextureFindings& findings,
+                    std::string& reason) {
+    constexpr double kPhase = 0.0;
+    findings.device = renderer.Which();
+    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, reason);
+    if (findings.filters.empty()) return false;
+    for (int filter : {1, 2}) {
+        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, reason);
+        if (!levels) return false;
+        findings.levels.push_back(LevelFindings{filter, levels->rings});
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunReport(const ReportOptions& options) {
@@ -76,8 +108,24 @@ int RunReport(const ReportOptions& options) {
 
     const std::vector<Device> order{Device::Hal, Device::Ref};
     const int counts = static_cast<int>(options.samples.size());
-    ProgressLines progress(static_cast<int>(order.size()) * (1 + 2 * counts) + 1);
+    ProgressLines progress(static_cast<int>(order.size()) * (2 + 2 * counts) + 2);
+    progress.Step("REF: the tube's ideal frame");
+    TubeIdealResult ideal;
+    {
+        std::unique_ptr<Renderer> reference;
+        ideal = TubeIdeal(
+            [&](std::string& why) {
+                reference = Renderer::Open(Device::Ref, why);
+                return reference.get();
+            },
+            0.0);
+    }
+    if (ideal.image.Empty()) {
+        std::fprintf(stderr, "serrivue-judge: %s\n", ideal.reason.c_str());
+        return kExitFailed;
+    }
     std::vector<DeviceFindings> devices;
+    std::vector<DeviceTextureFindings> texture;
     EdgeGeometry geometry;
     for (Device device : order) {
         progress.Step(std::string(DeviceName(device)) + ": creating the device");
@@ -107,11 +155,20 @@ int RunReport(const ReportOptions& options) {
             findings.patterns.push_back(std::move(*pattern));
         }
         devices.push_back(std::move(findings));
+        progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
+        DeviceTextureFindings textureFindings;
+        if (!MeasureTexture(*renderer, ideal.image, textureFindings, reason)) {
+            std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+        texture.push_back(std::move(textureFindings));
     }
 
     progress.Step("writing " + (folder / "index.html").string());
-    if (!WritePictures(folder, devices, options.samples)) return kExitFailed;
-    const std::string page = ReportPage(devices, options.samples);
+    if (!WritePictures(folder, devices, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
+        return kExitFailed;
+    }
+    const std::string page = ReportPage(devices, options.samples, &texture);
     std::string reason;
     if (!WriteFileWhole((folder / "index.html").string(), std::vector<std::uint8_t>(page.begin(), page.end()),
                         reason)) {

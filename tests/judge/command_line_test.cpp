@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"StageOutOfRange", "shot --stage 2 -o a.png"},
                     UsageCase{"UnknownPictureType", "shot -o a.jpg"}, UsageCase{"MissingOutput", "shot"},
                     UsageCase{"SampleListWithWord", "edges --samples 1,two"},
-                    UsageCase{"PatternWithoutCount", "pattern --samples"}),
+                    UsageCase{"PatternWithoutCount", "pattern --samples"},
+                    UsageCase{"IdealPictureType", "ideal -o a.jpg"},
+                    UsageCase{"IdealPhaseNotANumber", "ideal --phase soon"},
+                    UsageCase{"FiltersUnknownDevice", "filters --device gpu"},
+                    UsageCase{"LodUnknownFilter", "lod --filter cubic"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(JudgeShot, WritesThePictureItDrew) {
@@ -114,6 +118,30 @@ TEST(JudgeShot, ADeviceThatCannotBeCreatedExitsOneWithOneLine) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(error, "serrivue-judge: cannot create the REF device\n");
     EXPECT_FALSE(fs::exists(options.output));
+}
+
+TEST(JudgeTexture, IdealFiltersAndLodRunAndPrintTheirFigures) {
+    testsupport::ScratchFolder folder;
+    const fs::path cache = fs::path(folder.Path()) / "cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const JudgeRun first = RunJudge("ideal -o ideal.png", folder.Path());
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("computed"), std::string::npos) << first.output;
+    EXPECT_GT(fs::file_size(fs::path(folder.Path()) / "ideal.png"), 1000u);
+    const JudgeRun second = RunJudge("ideal", folder.Path());
+    EXPECT_NE(second.output.find("read from the cache"), std::string::npos) << second.output;
+    const JudgeRun filters = RunJudge("filters --device ref", folder.Path());
+    ASSERT_EQ(filters.status, 0) << filters.output;
+    for (const char* row : {"point        off", "linear       on", "anisotropic  on", "sharpness"}) {
+        EXPECT_NE(filters.output.find(row), std::string::npos) << row << "\n" << filters.output;
+    }
+    const JudgeRun lod = RunJudge("lod --device ref --filter anisotropic -o lod.svg", folder.Path());
+    ASSERT_EQ(lod.status, 0) << lod.output;
+    EXPECT_NE(lod.output.find("largest"), std::string::npos) << lod.output;
+    std::ifstream svg(fs::path(folder.Path()) / "lod.svg");
+    const std::string plot((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(plot.find("<polygon"), std::string::npos);
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -165,3 +165,58 @@ TEST(ReportRun, AFolderThatCannotBeMadeExitsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<judge::DeviceTextureFindings> TextureFindings() {
+    std::vector<judge::DeviceTextureFindings> devices;
+    for (judge::Device device : {judge::Device::Hal, judge::Device::Ref}) {
+        judge::DeviceTextureFindings findings;
+        findings.device = device;
+        for (int filter = 0; filter < 3; ++filter) {
+            judge::FilterRow row;
+            row.filter = filter;
+            row.mipmapping = filter != 0;
+            row.figures.meanAbsolute.all = device == judge::Device::Hal ? 12.34 + filter : 43.21 + filter;
+            row.figures.sharpness = 0.777;
+            row.figures.extraDetail = 0.123;
+            findings.filters.push_back(row);
+        }
+        judge::LevelRings rings;
+        rings.shown = {{0.2, 0.3}};
+        rings.asked = {{0.2, 0.25}};
+        rings.largestDeviation = 0.456;
+        findings.levels.push_back(judge::LevelFindings{2, rings});
+        devices.push_back(findings);
+    }
+    return devices;
+}
+
+TEST(ReportPage, TextureSectionShowsEachDevicesFiguresPicturesAndPlots) {
+    const auto texture = TextureFindings();
+    const std::string page = judge::ReportPage(Findings(), {1, 2, 4}, &texture);
+    for (const char* figure : {"12.34", "14.34", "43.21", "45.21", "0.777", "0.123", "0.456"}) {
+        EXPECT_NE(page.find(figure), std::string::npos) << figure;
+    }
+    const auto sources = ImageSources(page);
+    const std::set<std::string> names(sources.begin(), sources.end());
+    for (const char* name : {"ideal.png", "filter_hal_point_nomip.png", "filter_ref_anisotropic_mip.png",
+                             "filter_diff_hal_linear_mip.png", "filter_diff_ref_point_nomip.png"}) {
+        EXPECT_EQ(names.count(name), 1u) << name;
+    }
+    EXPECT_NE(page.find("<title>HAL, anisotropic</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>REF, anisotropic</title>"), std::string::npos);
+    EXPECT_EQ(judge::ReportPage(Findings(), {1, 2, 4}).find("Texture filtering"), std::string::npos);
+}
+
+TEST(FilterDifference, GreyWhereTheFrameIsIdealAndFourTimesTheErrorElsewhere) {
+    judge::FloatImage ideal(2, 1);
+    for (float& value : ideal.channels) value = 100.0f;
+    judge::Image frame(2, 1, judge::Rgb(100, 100, 100));
+    frame.At(1, 0) = judge::Rgb(103, 90, 100);
+    const judge::Image difference = judge::AmplifiedDifference(frame, ideal, 4);
+    EXPECT_EQ(difference.At(0, 0), judge::Rgb(128, 128, 128));
+    EXPECT_EQ(difference.At(1, 0), judge::Rgb(140, 88, 128));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include <chrono>
+#include <cstdio>
+
+#include "judge/commands.h"
+#include "judge/image_file.h"
+#include "judge/tube_ideal.h"
+
+namespace judge {
+
+int RunIdeal(const IdealOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Renderer> reference;
+    const TubeIdealResult ideal = TubeIdeal(
+        [&](std::string& why) {
+            reference = Renderer::Open(Device::Ref, why);
+            return reference.get();
+        },
+        options.phase);
+    if (ideal.image.Empty()) {
+        std::fprintf(stderr, "serrivue-judge: %s\n", ideal.reason.c_str());
+        return kExitFailed;
+    }
+    std::string reason;
+    if (!options.output.empty() && !WritePicture(options.output, Rounded(ideal.image), reason)) {
+        std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+        return kExitFailed;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("ideal tube at phase %g: %d x %d samples per pixel, %s in %.2f s\n", options.phase,
+                kIdealSamplesPerAxis, kIdealSamplesPerAxis, ideal.fromCache ? "read from the cache" : "computed",
+                seconds);
+    if (!ideal.cachePath.empty()) std::printf("cache: %s\n", ideal.cachePath.c_str());
+    return kExitDone;
+}
+
+}  // namespace judge

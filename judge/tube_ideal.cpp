@@ -1,0 +1,33 @@
+#include "judge/tube_ideal.h"
+
+#include "judge/ideal_cache.h"
+#include "judge/ideal_frame.h"
+
+namespace judge {
+
+TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int perAxis) {
+    TubeIdealResult result;
+    const std::string folder = IdealCacheFolder();
+    if (!folder.empty()) result.cachePath = IdealCachePath(folder, BuildId(), phase, perAxis);
+    if (!result.cachePath.empty()) {
+        if (std::optional<FloatImage> cached = ReadIdeal(result.cachePath)) {
+            result.image = std::move(*cached);
+            result.fromCache = true;
+            return result;
+        }
+    }
+    Renderer* reference = openReference(result.reason);
+    if (reference == nullptr) return result;
+    result.image = AverageOverPixelSquares(
+        [&](const SubpixelOffset& offset) { return reference->RenderTubeLevelZero(phase, offset.x, offset.y); },
+        perAxis);
+    if (result.image.Empty()) {
+        result.reason = "cannot draw or read back the reference frames";
+        return result;
+    }
+    // A cache that cannot be written costs time on the next run, nothing more.
+    if (!result.cachePath.empty()) WriteIdeal(result.cachePath, result.image);
+    return result;
+}
+
+}  // namespace judge

@@ -1,0 +1,29 @@
+// The ideal frame of the program's tube: the reference device's level-0,
+// linearly filtered tube averaged over each pixel's square, from the cache
+// when this build has worked it out before.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "judge/float_image.h"
+#include "judge/render.h"
+
+namespace judge {
+
+constexpr int kIdealSamplesPerAxis = 8;
+
+struct TubeIdealResult {
+    FloatImage image;  // empty when a frame failed
+    bool fromCache = false;
+    std::string cachePath;  // empty when there is no cache folder
+    std::string reason;     // why the image is empty
+};
+
+// `openReference` gives the reference device, or null with `reason` set; it
+// is called only when the cache holds no frame, since opening costs more
+// than reading.
+using OpenReference = std::function<Renderer*(std::string& reason)>;
+TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int perAxis = kIdealSamplesPerAxis);
+
+}  // namespace judge
