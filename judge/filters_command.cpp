@@ -7,18 +7,7 @@
 namespace judge {
 
 int RunFilters(const FiltersOptions& options) {
-    // One device at a time: the reference device for the ideal is closed
-    // before the measured device opens.
-    TubeIdealResult ideal;
-    {
-        std::unique_ptr<Renderer> reference;
-        ideal = TubeIdeal(
-            [&](std::string& why) {
-                reference = Renderer::Open(Device::Ref, why);
-                return reference.get();
-            },
-            options.phase);
-    }
+    const TubeIdealResult ideal = TubeIdealOnReferenceDevice(options.phase);
     if (ideal.image.Empty()) {
         std::fprintf(stderr, "serrivue-judge: %s\n", ideal.reason.c_str());
         return kExitFailed;

@@ -9,13 +9,7 @@ namespace judge {
 
 int RunIdeal(const IdealOptions& options) {
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<Renderer> reference;
-    const TubeIdealResult ideal = TubeIdeal(
-        [&](std::string& why) {
-            reference = Renderer::Open(Device::Ref, why);
-            return reference.get();
-        },
-        options.phase);
+    const TubeIdealResult ideal = TubeIdealOnReferenceDevice(options.phase);
     if (ideal.image.Empty()) {
         std::fprintf(stderr, "serrivue-judge: %s\n", ideal.reason.c_str());
         return kExitFailed;

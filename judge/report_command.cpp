@@ -110,16 +110,7 @@ int RunReport(const ReportOptions& options) {
     const int counts = static_cast<int>(options.samples.size());
     ProgressLines progress(static_cast<int>(order.size()) * (2 + 2 * counts) + 2);
     progress.Step("REF: the tube's ideal frame");
-    TubeIdealResult ideal;
-    {
-        std::unique_ptr<Renderer> reference;
-        ideal = TubeIdeal(
-            [&](std::string& why) {
-                reference = Renderer::Open(Device::Ref, why);
-                return reference.get();
-            },
-            0.0);
-    }
+    const TubeIdealResult ideal = TubeIdealOnReferenceDevice(0.0);
     if (ideal.image.Empty()) {
         std::fprintf(stderr, "serrivue-judge: %s\n", ideal.reason.c_str());
         return kExitFailed;

@@ -30,4 +30,14 @@ TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int 
     return result;
 }
 
+TubeIdealResult TubeIdealOnReferenceDevice(double phase) {
+    std::unique_ptr<Renderer> reference;
+    return TubeIdeal(
+        [&](std::string& why) {
+            reference = Renderer::Open(Device::Ref, why);
+            return reference.get();
+        },
+        phase);
+}
+
 }  // namespace judge

@@ -26,4 +26,9 @@ struct TubeIdealResult {
 using OpenReference = std::function<Renderer*(std::string& reason)>;
 TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int perAxis = kIdealSamplesPerAxis);
 
+// The same on a reference device of its own, opened only when the cache has no
+// such frame and closed before it returns, so that the device to be measured
+// is never open beside it.
+TubeIdealResult TubeIdealOnReferenceDevice(double phase);
+
 }  // namespace judge
