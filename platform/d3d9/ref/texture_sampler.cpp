@@ -170,29 +170,6 @@ ColorLanes Lerp(const ColorLanes& a, const ColorLanes& b, FloatLanes t) {
 
 ColorLanes Scale(const ColorLanes& c, FloatLanes s) { return {c.b * s, c.g * s, c.r * s, c.a * s}; }
 
-// The levels a minified sample reads at level of detail lod (log2 of texels
-// per pixel) and the weight of the second, as the mip filter chooses them.
-struct MipChoice {
-    int level0;
-    int level1;  // equal to level0 when one level suffices
-    float weight1;
-};
-
-MipChoice ChooseLevels(const SamplerSetup& s, float lod) {
-    const int last = s.image->levelCount - 1;
-    if (s.mipFilter == D3DTEXF_NONE || last <= s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
-    lod = std::clamp(lod, 0.0f, static_cast<float>(last));
-    if (s.mipFilter == D3DTEXF_POINT) {
-        const int level = std::clamp(FloorToInt(lod + 0.5f), s.baseLevel, last);
-        return {level, level, 0.0f};
-    }
-    const int level0 = FloorToInt(lod);
-    const float t = lod - static_cast<float>(level0);
-    if (level0 < s.baseLevel) return {s.baseLevel, s.baseLevel, 0.0f};
-    if (t == 0.0f || level0 >= last) return {level0, level0, 0.0f};
-    return {level0, level0 + 1, t};
-}
-
 // The levels of every lane and the second level's weight.
 struct MipLanes {
     IntLanes level0;
@@ -229,62 +206,108 @@ struct MipLanes {
     return m;
 }
 
-// How one lane reads the texture: `probes` samples from the chosen levels with
-// one filter, spaced along (stepU, stepV) around the centre, summed and scaled
-// by `scale` from 0 .. 255 to [0, 1].
-struct LaneFootprint {
-    MipChoice mip;
-    DWORD filter;
-    int probes;
-    float first;  // the first probe's offset in steps
-    float stepU, stepV;
-    float scale;
+// How each lane reads the texture: `probes` samples from its levels with its
+// filter, spaced along (stepU, stepV) around the centre, summed and scaled by
+// `scale` from 0 .. 255 to [0, 1].
+struct FootprintLanes {
+    MipLanes mip;
+    unsigned pointBits;  // lanes that filter by point, the others linearly
+    IntLanes probes;
+    FloatLanes first;  // the first probe's offset in steps
+    FloatLanes stepU, stepV;
+    FloatLanes scale;
 };
 
-LaneFootprint SingleSample(const MipChoice& mip, DWORD filter) {
-    // Every filter other than point reads one level linearly.
-    return {mip, filter == D3DTEXF_POINT ? D3DTEXF_POINT : D3DTEXF_LINEAR, 1, 0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
+// Square roots of double lanes, correctly rounded as one at a time.
+inline DoubleLanes Sqrt(DoubleLanes x) {
+#ifdef SERRIVUE_LANES_AVX512
+    using Half = __m512d;
+#elif defined(__AVX2__)
+    using Half = __m256d;
+#else
+    using Half = __m128d;
+#endif
+    static_assert(sizeof(DoubleLanes) == 2 * sizeof(Half));
+    Half half[2];
+    std::memcpy(half, &x, sizeof x);
+    for (Half& h : half) {
+#ifdef SERRIVUE_LANES_AVX512
+        // The masked form keeps GCC from warning about the unmasked one.
+        h = _mm512_mask_sqrt_pd(h, 0xFF, h);
+#elif defined(__AVX2__)
+        h = _mm256_sqrt_pd(h);
+#else
+        h = _mm_sqrt_pd(h);
+#endif
+    }
+    std::memcpy(&x, half, sizeof x);
+    return x;
 }
 
-// The probes of an anisotropic sample along the footprint's major axis, or one
-// ordinary sample when the footprint is round enough. fux .. fvy are the
-// derivatives in level-0 texels.
-LaneFootprint AnisotropicFootprint(const SamplerSetup& s, float lod, float fux, float fvx, float fuy, float fvy,
-                                   float width, float height) {
+inline DoubleLanes Abs(DoubleLanes x) {
+    using Bits64 = std::int64_t __attribute__((vector_size(8 * kLanes)));
+    return reinterpret_cast<DoubleLanes>(reinterpret_cast<Bits64>(x) & INT64_MAX);
+}
+
+inline DoubleLanes ToDouble(FloatLanes x) { return __builtin_convertvector(x, DoubleLanes); }
+inline DoubleLanes ToDouble(IntLanes x) { return __builtin_convertvector(x, DoubleLanes); }
+inline FloatLanes Narrow(DoubleLanes x) { return __builtin_convertvector(x, FloatLanes); }
+
+// The anisotropic probes of the lanes of `minified`, along the footprint's
+// major axis; lanes whose footprint is round enough keep one ordinary sample
+// (`mip`, linear). fux .. fvy are the derivatives in level-0 texels. Worked out
+// in double precision, every operation as for one lane alone.
+void AnisotropicFootprints(const SamplerSetup& s, unsigned minified, const MipLanes& mip, FloatLanes fux,
+                           FloatLanes fvx, FloatLanes fuy, FloatLanes fvy, float width, float height,
+                           FootprintLanes& f) {
     // The footprint's ellipse: its axes are the singular values of the
     // Jacobian [ux uy; vx vy], the major axis along the first singular vector.
-    const double ux = fux, vx = fvx, uy = fuy, vy = fvy;
-    const double a = ux * ux + uy * uy, b = ux * vx + uy * vy, c = vx * vx + vy * vy;
-    const double root = std::sqrt((a - c) * (a - c) + 4 * b * b);
-    const double major2 = (a + c + root) / 2, minor2 = std::max(0.0, (a + c - root) / 2);
-    const double major = std::sqrt(major2), minor = std::sqrt(minor2);
-    const int probes = minor > 0 ? static_cast<int>(std::min<double>(std::ceil(major / minor), s.maxAnisotropy))
-                                 : s.maxAnisotropy;
-    if (probes <= 1) return SingleSample(ChooseLevels(s, lod), D3DTEXF_LINEAR);
+    const DoubleLanes ux = ToDouble(fux), vx = ToDouble(fvx), uy = ToDouble(fuy), vy = ToDouble(fvy);
+    const DoubleLanes a = ux * ux + uy * uy, b = ux * vx + uy * vy, c = vx * vx + vy * vy;
+    const DoubleLanes root = Sqrt((a - c) * (a - c) + 4 * b * b);
+    const DoubleLanes major2 = (a + c + root) / 2;
+    DoubleLanes minor2 = (a + c - root) / 2;
+    minor2 = minor2 > 0.0 ? minor2 : DoubleLanes{};
+    const DoubleLanes major = Sqrt(major2), minor = Sqrt(minor2);
+    // min(ceil(major / minor), most): the ceiling of the smaller, as `most` is whole.
+    const double most = s.maxAnisotropy;
+    DoubleLanes ratio = major / minor;
+    ratio = most < ratio ? DoubleLanes{} + most : ratio;
+    const IntLanes whole = __builtin_convertvector(ratio, IntLanes);
+    const IntLanes ceiling = whole - __builtin_convertvector(ToDouble(whole) < ratio, IntLanes);
+    const IntLanes probes = __builtin_convertvector(minor > 0.0, IntLanes) ? ceiling : SplatInt(s.maxAnisotropy);
+    const unsigned elongated = minified & Bits(probes > 1);
+    if (elongated == 0) return;
+
     // The unit direction of the major axis in texels.
-    double dirU = b, dirV = major2 - a;
-    if (std::abs(major2 - c) + std::abs(b) > std::abs(dirU) + std::abs(dirV)) {
-        dirU = major2 - c;
-        dirV = b;
+    const auto other = Abs(major2 - c) + Abs(b) > Abs(b) + Abs(major2 - a);
+    DoubleLanes dirU = other ? major2 - c : b;
+    DoubleLanes dirV = other ? b : major2 - a;
+    const DoubleLanes dirLength = Sqrt(dirU * dirU + dirV * dirV);
+    const auto some = dirLength > 0.0;
+    dirU = some ? dirU / dirLength : DoubleLanes{} + 1.0;
+    dirV = some ? dirV / dirLength : DoubleLanes{};
+
+    const DoubleLanes probesWide = ToDouble(probes);
+    const DoubleLanes perProbe = major / probesWide;
+    FloatLanes lod = Splat(0.0f);
+    for (int i = 0; i < kLanes; ++i) {
+        if (elongated & (1u << i)) lod[i] = static_cast<float>(std::log2(perProbe[i])) + s.lodBias;
     }
-    const double dirLength = std::sqrt(dirU * dirU + dirV * dirV);
-    if (dirLength > 0) {
-        dirU /= dirLength;
-        dirV /= dirLength;
-    } else {
-        dirU = 1;
-        dirV = 0;
-    }
-    LaneFootprint f;
-    f.mip = ChooseLevels(s, static_cast<float>(std::log2(major / probes)) + s.lodBias);
-    f.filter = D3DTEXF_LINEAR;
-    f.probes = probes;
+    const IntLanes chosen = LaneMask(elongated);
+    const MipLanes along = ChooseLevels(s, lod, chosen);
+    f.mip.level0 = chosen ? along.level0 : mip.level0;
+    f.mip.level1 = chosen ? along.level1 : mip.level1;
+    f.mip.weight1 = chosen ? along.weight1 : mip.weight1;
+    f.mip.twoLevels = Bits(f.mip.level1 != f.mip.level0) != 0;
+    f.pointBits &= ~elongated;
+    f.probes = chosen ? probes : f.probes;
     // Probes evenly spaced across the major axis, one pixel long, as texture coordinates.
-    f.stepU = static_cast<float>(dirU * major / probes / width);
-    f.stepV = static_cast<float>(dirV * major / probes / height);
-    f.first = -0.5f * static_cast<float>(probes - 1);
-    f.scale = 1.0f / 255.0f / static_cast<float>(probes);
-    return f;
+    f.stepU = chosen ? Narrow(dirU * major / probesWide / static_cast<double>(width)) : f.stepU;
+    f.stepV = chosen ? Narrow(dirV * major / probesWide / static_cast<double>(height)) : f.stepV;
+    const FloatLanes probesFloat = ToFloat(probes);
+    f.first = chosen ? -0.5f * (probesFloat - 1.0f) : f.first;
+    f.scale = chosen ? 1.0f / 255.0f / probesFloat : f.scale;
 }
 
 // One probe for every lane: from its levels, with the lanes' filter, at (u, v).
@@ -297,52 +320,38 @@ ColorLanes SampleMinified(const LevelLanes& level0, const LevelLanes* level1, Fl
 }
 
 // Lanes of which some read anisotropically, or filter differently from the others.
-ColorLanes SampleFootprints(const SamplerSetup& s, FloatLanes u, FloatLanes v, const LaneFootprint (&lane)[kLanes]) {
+ColorLanes SampleFootprints(const SamplerSetup& s, FloatLanes u, FloatLanes v, const FootprintLanes& f) {
     const TexelImage& image = *s.image;
-    IntLanes level0, level1, probes;
-    FloatLanes weight1, first, stepU, stepV, scale;
-    bool twoLevels = false, mixedFilters = false;
+    const bool twoLevels = f.mip.twoLevels;
+    constexpr unsigned kAll = (1u << kLanes) - 1;
+    const bool mixedFilters = f.pointBits != 0 && f.pointBits != kAll;
+    const DWORD filter = f.pointBits == kAll ? D3DTEXF_POINT : D3DTEXF_LINEAR;
     int mostProbes = 1;
-    unsigned pointBits = 0;
-    for (int i = 0; i < kLanes; ++i) {
-        const LaneFootprint& f = lane[i];
-        level0[i] = f.mip.level0;
-        level1[i] = f.mip.level1;
-        weight1[i] = f.mip.weight1;
-        twoLevels |= f.mip.level1 != f.mip.level0;
-        mixedFilters |= f.filter != lane[0].filter;
-        pointBits |= (f.filter == D3DTEXF_POINT ? 1u : 0u) << i;
-        first[i] = f.first;
-        stepU[i] = f.stepU;
-        stepV[i] = f.stepV;
-        scale[i] = f.scale;
-        probes[i] = f.probes;
-        mostProbes = std::max(mostProbes, f.probes);
-    }
-    const LevelLanes levels0 = GatherLevels(image, level0);
+    for (int i = 0; i < kLanes; ++i) mostProbes = std::max(mostProbes, static_cast<int>(f.probes[i]));
+    const LevelLanes levels0 = GatherLevels(image, f.mip.level0);
     LevelLanes levels1;
-    if (twoLevels) levels1 = GatherLevels(image, level1);
+    if (twoLevels) levels1 = GatherLevels(image, f.mip.level1);
     const LevelLanes* second = twoLevels ? &levels1 : nullptr;
-    // Lanes that filter by point, when the lanes do not agree.
-    const IntLanes pointLanes = LaneMask(pointBits);
+    const FloatLanes weight1 = f.mip.weight1;
+    const IntLanes pointLanes = LaneMask(f.pointBits);
     auto probe = [&](FloatLanes pu, FloatLanes pv) {
-        if (!mixedFilters) return SampleMinified(levels0, second, weight1, lane[0].filter, pu, pv);
+        if (!mixedFilters) return SampleMinified(levels0, second, weight1, filter, pu, pv);
         return Select(pointLanes, SampleMinified(levels0, second, weight1, D3DTEXF_POINT, pu, pv),
                       SampleMinified(levels0, second, weight1, D3DTEXF_LINEAR, pu, pv));
     };
 
-    if (mostProbes == 1) return Scale(probe(u, v), scale);
+    if (mostProbes == 1) return Scale(probe(u, v), f.scale);
     ColorLanes sum = SplatColor(0, 0, 0, 0);
     for (int i = 0; i < mostProbes; ++i) {
-        const FloatLanes offset = first + static_cast<float>(i);
-        const ColorLanes c = probe(Wrap(u + offset * stepU), Wrap(v + offset * stepV));
+        const FloatLanes offset = f.first + static_cast<float>(i);
+        const ColorLanes c = probe(Wrap(u + offset * f.stepU), Wrap(v + offset * f.stepV));
         // Lanes with fewer probes add nothing more.
-        const IntLanes counts = probes > i;
+        const IntLanes counts = f.probes > i;
         const FloatLanes zero = Splat(0.0f);
         sum = {sum.b + (counts ? c.b : zero), sum.g + (counts ? c.g : zero), sum.r + (counts ? c.r : zero),
                sum.a + (counts ? c.a : zero)};
     }
-    return Scale(sum, scale);
+    return Scale(sum, f.scale);
 }
 
 }  // namespace
@@ -409,15 +418,19 @@ void SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned activ
         return;
     }
 
-    const LaneFootprint magnified = SingleSample({s.baseLevel, s.baseLevel, 0.0f}, s.magFilter);
-    LaneFootprint lane[kLanes];
-    for (int i = 0; i < kLanes; ++i) {
-        lane[i] = magnified;
-        if (!(minified & (1u << i))) continue;
-        lane[i] = anisotropic ? AnisotropicFootprint(s, lod[i], fux[i], fvx[i], fuy[i], fvy[i], width, height)
-                              : SingleSample(ChooseLevels(s, lod[i]), s.minFilter);
-    }
-    out = SampleFootprints(s, u, v, lane);
+    // Each lane on its own: magnified lanes by the magnification filter from
+    // the base level, minified ones by the minification filter from the levels
+    // of their level of detail, unless they read anisotropically.
+    FootprintLanes f;
+    f.mip = ChooseLevels(s, lod, LaneMask(minified));
+    const unsigned minPoint = minFilter == D3DTEXF_POINT && !anisotropic ? minified : 0u;
+    const unsigned magPoint = s.magFilter == D3DTEXF_POINT ? ~minified & ((1u << kLanes) - 1) : 0u;
+    f.pointBits = minPoint | magPoint;
+    f.probes = SplatInt(1);
+    f.first = f.stepU = f.stepV = Splat(0.0f);
+    f.scale = Splat(1.0f / 255.0f);
+    if (anisotropic) AnisotropicFootprints(s, minified, f.mip, fux, fvx, fuy, fvy, width, height, f);
+    out = SampleFootprints(s, u, v, f);
 }
 
 }  // namespace d3d9::ref
