@@ -5,6 +5,10 @@
 // change to the rasterizer that must not change a single pixel, and compare:
 //     ./build/bench/frame_digest > before.txt   (change, rebuild)
 //     ./build/bench/frame_digest | diff before.txt -
+// With arguments, only the settings whose name holds the text, each frame
+// drawn `repeat` times: a fixed amount of work to profile or count, e.g.
+//     valgrind --tool=callgrind ./build/bench/frame_digest "tube filter 2, 9 samples" 10
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +120,9 @@ std::string Name(const Setting& s, int samples) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const HWND window = DigestWindow();
@@ -131,6 +137,7 @@ int main() {
     int failures = 0;
     for (const Setting& s : settings) {
         for (int samples : {0, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
+            if (Name(s, samples).find(only) == std::string::npos) continue;
             ReleaseAll();
             g_deviceType = D3DDEVTYPE_REF;
             g_fullscreen = false;
@@ -146,11 +153,13 @@ int main() {
                       SUCCEEDED(LoadTextures());
             for (double phase : {0.0, 0.37}) {
                 if (!ok) break;
-                if (s.random) {
-                    DrawRandomTriangles(phase == 0.0 ? 1u : 2u);
-                } else {
-                    ok = SUCCEEDED(BuildGeometry(phase));
-                    if (ok) RenderFrame();
+                for (int i = 0; i < repeat && ok; ++i) {
+                    if (s.random) {
+                        DrawRandomTriangles(phase == 0.0 ? 1u : 2u);
+                    } else {
+                        ok = SUCCEEDED(BuildGeometry(phase));
+                        if (ok) RenderFrame();
+                    }
                 }
                 std::uint64_t one = 0;
                 ok = ok && Digest(one);

@@ -11,6 +11,7 @@
 
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
+#include "d3d9/ref/sample_words.h"
 
 namespace d3d9::ref {
 
@@ -22,17 +23,18 @@ namespace d3d9::ref {
     if (!blend) {
         const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
         const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-        for (UINT s = 0; s + 4 <= samples; s += 4) {
-            if (((mask >> s) & 0xF) != 0xF) continue;
-            __m128i* at = reinterpret_cast<__m128i*>(dst + s);
-            _mm_storeu_si128(at, keep == 0 ? four
-                                           : _mm_or_si128(four, _mm_and_si128(_mm_loadu_si128(at),
-                                                                              _mm_set1_epi32(static_cast<int>(keep)))));
-            mask &= ~(0xFu << s);
-        }
-        for (std::uint32_t m = mask; m != 0; m &= m - 1) {
-            const int s = std::countr_zero(m);
-            dst[s] = keep == 0 ? value : value | (dst[s] & keep);
+        const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
+        for (UINT s = 0; s < samples; s += 4) {
+            const unsigned written = (mask >> s) & 0xF;
+            if (written == 0) continue;
+            std::uint32_t* const at = dst + s;
+            if (written == 0xF && keep == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+            } else if (keep == 0) {
+                detail::StoreWords(at, written, four);
+            } else {
+                detail::StoreWords(at, written, _mm_or_si128(four, _mm_and_si128(detail::LoadWords(at, written), kept)));
+            }
         }
         return;
     }

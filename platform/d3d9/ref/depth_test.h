@@ -16,6 +16,7 @@
 #include "d3d9/ref/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/sample_patterns.h"
+#include "d3d9/ref/sample_words.h"
 
 namespace d3d9::ref {
 
@@ -27,23 +28,37 @@ struct DepthSamples {
 
 namespace detail {
 
-inline __m128i LoadDepth4(const DepthSamples& d, UINT s) {
+// Samples s .. s + 3 of a pixel, of which those of `present` are read (the
+// others read as 0).
+inline __m128i LoadDepth4(const DepthSamples& d, UINT s, unsigned present = 0xF) {
     if (d.depth16 != nullptr) {
-        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.depth16 + s)),
-                                  _mm_setzero_si128());
+        const __m128i four = present == 0xF ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.depth16 + s))
+                                            : LoadHalfwords(d.depth16 + s, present);
+        return _mm_unpacklo_epi16(four, _mm_setzero_si128());
     }
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.depth32 + s));
+    return present == 0xF ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.depth32 + s))
+                          : LoadWords(d.depth32 + s, present);
 }
 
-inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values) {
+// Writes the samples of `written` among s .. s + 3.
+inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values, unsigned written = 0xF) {
     if (d.depth16 != nullptr) {
         // Signed packing saturates at 32767, so the values travel offset by 32768.
         const __m128i offset = _mm_set1_epi32(0x8000);
-        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(values, offset), _mm_sub_epi32(values, offset));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.depth16 + s), _mm_add_epi16(packed, _mm_set1_epi16(-0x8000)));
+        const __m128i packed = _mm_add_epi16(
+            _mm_packs_epi32(_mm_sub_epi32(values, offset), _mm_sub_epi32(values, offset)), _mm_set1_epi16(-0x8000));
+        if (written == 0xF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d.depth16 + s), packed);
+        } else {
+            StoreHalfwords(d.depth16 + s, written, packed);
+        }
         return;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d.depth32 + s), values);
+    if (written == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d.depth32 + s), values);
+    } else {
+        StoreWords(d.depth32 + s, written, values);
+    }
 }
 
 }  // namespace detail
@@ -93,26 +108,21 @@ namespace detail {
 
 // Depth at every sample of a pixel whose top-left corner has depth cornerDepth
 // (in buffer steps), into value[0 .. samples); returns the samples of mask that
-// pass the test. sampleDepth holds each sample's offset from the corner.
+// pass the test. sampleDepth holds each sample's offset from the corner, and
+// it and value hold kMaxSamples entries: the samples go four at a time.
 [[gnu::always_inline]] inline std::uint32_t TestDepth(const DepthComparison& p, double cornerDepth,
                                                       const double* sampleDepth, double depthMax, UINT samples,
                                                       std::uint32_t mask, const DepthSamples& d,
                                                       std::uint32_t* value) {
     std::uint32_t passing = 0;
-    UINT s = 0;
-    for (; s + 4 <= samples; s += 4) {
+    for (UINT s = 0; s < samples; s += 4) {
+        const unsigned wanted = (mask >> s) & 0xF;
+        if (wanted == 0) continue;
         const __m128i z = detail::RoundDepth4(cornerDepth, sampleDepth + s, depthMax);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
-        passing |= detail::Passing4(p, z, detail::LoadDepth4(d, s)) << s;
+        passing |= (detail::Passing4(p, z, detail::LoadDepth4(d, s, wanted)) & wanted) << s;
     }
-    for (; s < samples; ++s) {
-        if (!(mask & (1u << s))) continue;
-        const double z = std::clamp(cornerDepth + sampleDepth[s], 0.0, depthMax);
-        value[s] = static_cast<std::uint32_t>(z + 0.5);
-        const std::uint32_t old = d.depth16 != nullptr ? d.depth16[s] : d.depth32[s];
-        if (Passes(p.passes, value[s], old)) passing |= 1u << s;
-    }
-    return mask & passing;
+    return passing;
 }
 
 // The depth test of a group of neighbouring pixels with four samples each, all
@@ -130,22 +140,13 @@ namespace detail {
     return passing;
 }
 
-// Writes value[s] into every sample s of mask.
-[[gnu::always_inline]] inline void WriteDepth(UINT samples, std::uint32_t mask, const std::uint32_t* value, const DepthSamples& d) {
-    UINT s = 0;
-    for (; s + 4 <= samples; s += 4) {
-        if (((mask >> s) & 0xF) == 0xF) {
-            detail::StoreDepth4(d, s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + s)));
-            mask &= ~(0xFu << s);
-        }
-    }
-    for (; mask != 0; mask &= mask - 1) {
-        const int i = std::countr_zero(mask);
-        if (d.depth16 != nullptr) {
-            d.depth16[i] = static_cast<std::uint16_t>(value[i]);
-        } else {
-            d.depth32[i] = value[i];
-        }
+// Writes value[s] into every sample s of mask, four samples at a time.
+[[gnu::always_inline]] inline void WriteDepth(UINT samples, std::uint32_t mask, const std::uint32_t* value,
+                                              const DepthSamples& d) {
+    for (UINT s = 0; s < samples; s += 4) {
+        const unsigned written = (mask >> s) & 0xF;
+        if (written == 0) continue;
+        detail::StoreDepth4(d, s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + s)), written);
     }
 }
 
@@ -197,15 +198,7 @@ namespace detail {
                                                     const DepthSamples& first) {
     for (int k = 0; k < kLanes; ++k) {
         const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
-        if (mask == 0xF) {
-            detail::StoreDepth4(first, 4 * k, value[k]);
-        } else if (mask != 0) {
-            alignas(16) std::uint32_t four[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(four), value[k]);
-            const DepthSamples d{first.depth16 ? first.depth16 + 4 * k : nullptr,
-                                 first.depth32 ? first.depth32 + 4 * k : nullptr};
-            WriteDepth(4, mask, four, d);
-        }
+        if (mask != 0) detail::StoreDepth4(first, 4 * k, value[k], mask);
     }
 }
 

@@ -142,16 +142,14 @@ WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const T
     return PackLanes(color);
 }
 
-}  // namespace
-
-void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
-                       const TextureStages& stages, int rowBegin, int rowEnd) {
-    const PixelRect area = Intersect(Intersect(tri.bounds, rt.scissor), PixelRect{0, rowBegin, 1 << 30, rowEnd});
-    if (area.Empty()) return;
+// The rows of `area`, for N samples per pixel (0: as many as the pattern has).
+// A count known when compiling turns the loops over a pixel's samples into
+// straight code, four samples at a time.
+template <UINT N>
+void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
+                   const TextureStages& stages, const PixelRect& area, std::uint32_t fullMask) {
     RenderTarget& target = *rt.target;
-    const UINT samples = rt.pattern.count;
-    const std::uint32_t fullMask = ((samples >= 32 ? 0u : (1u << samples)) - 1) & rt.sampleMask;
-    if (fullMask == 0) return;
+    const UINT samples = N != 0 ? N : rt.pattern.count;
     const double depthMax = target.DepthMax();
     const SampleOffsets so = MakeSampleOffsets(tri, rt.pattern, depthMax);
     const bool depth16 = target.DepthFormat() == D3DFMT_D16;
@@ -162,8 +160,8 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     // Whole groups of pixels with one or four samples take their depth test
     // and writes a vector at a time; the alpha test would have to come
     // between the depth test and the depth writes.
-    const bool groupsOf4 = samples == 4 && fullMask == 0xF && !alphaTest;
-    const bool groupsOf1 = samples == 1 && fullMask == 1 && !alphaTest;
+    const bool groupsOf4 = N == 4 && fullMask == 0xF && !alphaTest;
+    const bool groupsOf1 = N == 1 && fullMask == 1 && !alphaTest;
     constexpr std::uint64_t kAllSamplesOf4 = kLanes == 16 ? ~0ull : (1ull << (4 * kLanes)) - 1;
 
     for (int py = area.y0; py < area.y1; ++py) {
@@ -212,7 +210,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
             };
             unsigned active = 0;
 
-            if (groupsOf1 && count == kLanes) {
+            if (N == 1 && groupsOf1 && count == kLanes) {
                 unsigned written = (1u << kLanes) - 1;  // a bit per pixel
                 if (!inside) {
                     written = 0;
@@ -230,7 +228,7 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                                  colorRow + gx);
                 continue;
             }
-            if (groupsOf4 && count == kLanes) {
+            if (N == 4 && groupsOf4 && count == kLanes) {
                 std::uint64_t written = kAllSamplesOf4;  // four bits per pixel
                 if (!inside) {
                     written = 0;
@@ -251,7 +249,8 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
 
             std::uint32_t masks[kLanes] = {};
             // Depth per covered sample; written only once the pixel survives the alpha test.
-            std::uint32_t depthValue[kLanes][kMaxSamples];
+            constexpr UINT kValues = N != 0 ? (N + 3) / 4 * 4 : kMaxSamples;
+            std::uint32_t depthValue[kLanes][kValues];
             for (int k = 0; k < count; ++k) {
                 std::uint32_t mask = covered(k);
                 if (mask == 0) continue;
@@ -279,6 +278,29 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
                 WriteColor(pipeline, src, samples, mask, colorRow + static_cast<std::size_t>(px) * samples);
             }
         }
+    }
+}
+
+}  // namespace
+
+void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
+                       const TextureStages& stages, int rowBegin, int rowEnd) {
+    const PixelRect area = Intersect(Intersect(tri.bounds, rt.scissor), PixelRect{0, rowBegin, 1 << 30, rowEnd});
+    if (area.Empty()) return;
+    const UINT samples = rt.pattern.count;
+    const std::uint32_t fullMask = ((samples >= 32 ? 0u : (1u << samples)) - 1) & rt.sampleMask;
+    if (fullMask == 0) return;
+    switch (samples) {
+        case 1: return RasterizeRows<1>(tri, rt, pipeline, stages, area, fullMask);
+        case 2: return RasterizeRows<2>(tri, rt, pipeline, stages, area, fullMask);
+        case 3: return RasterizeRows<3>(tri, rt, pipeline, stages, area, fullMask);
+        case 4: return RasterizeRows<4>(tri, rt, pipeline, stages, area, fullMask);
+        case 5: return RasterizeRows<5>(tri, rt, pipeline, stages, area, fullMask);
+        case 6: return RasterizeRows<6>(tri, rt, pipeline, stages, area, fullMask);
+        case 7: return RasterizeRows<7>(tri, rt, pipeline, stages, area, fullMask);
+        case 8: return RasterizeRows<8>(tri, rt, pipeline, stages, area, fullMask);
+        case 9: return RasterizeRows<9>(tri, rt, pipeline, stages, area, fullMask);
+        default: return RasterizeRows<0>(tri, rt, pipeline, stages, area, fullMask);
     }
 }
 
