@@ -81,6 +81,26 @@ int AverageFourSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* ds
     }
     return x;
 }
+
+// The same for pixels of two samples, eight at a time.
+int AverageTwoSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
+    // Each pixel's bytes sorted by channel: its two blues, its two greens, ...
+    const __m256i byChannel = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                               0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i ones8 = _mm256_set1_epi8(1), one = _mm256_set1_epi16(1);
+    auto average = [&](const std::uint32_t* fourPixels) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fourPixels));
+        const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(samples, byChannel), ones8);
+        return _mm256_srli_epi16(_mm256_add_epi16(sums, one), 1);
+    };
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8, src += 16) {
+        // Packing works within each 128-bit half: pixels 0, 1, 4, 5, then 2, 3, 6, 7.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(average(src), average(src + 8)), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), bytes);
+    }
+    return x;
+}
 #endif
 
 }  // namespace
@@ -193,8 +213,8 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
         std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
         int x = 0;
 #ifdef __AVX2__
-        if (n == 4) {
-            x = AverageFourSampleRow(src, width_, dst);
+        if (n == 4 || n == 2) {
+            x = n == 4 ? AverageFourSampleRow(src, width_, dst) : AverageTwoSampleRow(src, width_, dst);
             src += static_cast<std::size_t>(x) * n;
         }
 #endif
