@@ -134,6 +134,12 @@ std::vector<Case> Cases() {
         {"a whole clear after rectangle clears replaces them",
          {Clear(kBoth, 0xFF0000, 0.1f, {{1, 1, 5, 5}}), Clear(kBoth, 0x00FF00, 0.05f, {{0, 8, kWidth, 16}}),
           Clear(kBoth, 0x0000FF, 0.9f), Draw({2, 0, 9, kHeight}, 0xFFFFFF00, 0.5f), Read()}},
+        {"a clear under later ones that leave gaps of one pixel and overlap one another",
+         {Clear(kBoth, 0x000000, 1.0f), Clear(kBoth, 0xFFFFFF, 0.2f, {{0, 0, 11, 13}}),
+          Clear(kBoth, 0x00FF00, 0.6f, {{1, 0, 3, 20}, {4, 2, 6, 9}, {5, 1, 8, 30}, {9, 0, 10, 5}}),
+          Clear(D3DCLEAR_TARGET, 0x0000FF, 0.0f, {{2, 3, 12, 4}, {13, 0, 14, kHeight}}),
+          Clear(D3DCLEAR_ZBUFFER, 0x000000, 0.9f, {{0, 6, 2, 7}, {3, 6, 4, 7}}), Read(),
+          Draw(kAll, 0xFFFF0000, 0.5f), Read()}},
     };
 }
 

@@ -141,27 +141,64 @@ void RenderTarget::FlushClears(int y0, int y1) {
 
 void RenderTarget::FlushBand(int band) {
     std::vector<PendingClear>& list = pending_[static_cast<std::size_t>(band)];
-    for (const PendingClear& clear : list) {
-        if (clear.color) FillColor(clear.rect, clear.colorValue);
-        if (clear.depth) FillDepth(clear.rect, clear.depthValue);
+    if (list.empty()) return;
+    const PixelRect rows = BandRect(band);
+    for (int y = rows.y0; y < rows.y1; ++y) {
+        FillRow(list, y, true);
+        if (HasDepth()) FillRow(list, y, false);
     }
     list.clear();
 }
 
-void RenderTarget::FillColor(const PixelRect& rect, std::uint32_t value) {
-    for (int y = rect.y0; y < rect.y1; ++y) {
-        FillWords(ColorAt(rect.x0, y), static_cast<std::size_t>(rect.x1 - rect.x0) * samples_, value);
-    }
-}
-
-void RenderTarget::FillDepth(const PixelRect& rect, std::uint32_t value) {
-    const std::size_t count = static_cast<std::size_t>(rect.x1 - rect.x0) * samples_;
-    for (int y = rect.y0; y < rect.y1; ++y) {
-        if (depthFormat_ == D3DFMT_D16) {
-            std::fill_n(Depth16At(rect.x0, y), count, static_cast<std::uint16_t>(value));
+void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool color) {
+    // The spans of the row that later clears have filled, in order, apart.
+    struct Span {
+        int x0, x1;
+    };
+    Span filled[kMaxPendingClears + 1];
+    int count = 0;
+    auto fill = [&](const PendingClear& clear, int x0, int x1) {
+        const std::size_t n = static_cast<std::size_t>(x1 - x0) * samples_;
+        if (color) {
+            FillWords(ColorAt(x0, y), n, clear.colorValue);
+        } else if (depthFormat_ == D3DFMT_D16) {
+            std::fill_n(Depth16At(x0, y), n, static_cast<std::uint16_t>(clear.depthValue));
         } else {
-            FillWords(Depth32At(rect.x0, y), count, value);
+            FillWords(Depth32At(x0, y), n, clear.depthValue);
         }
+    };
+    // From the last clear back, each fills only what no later one has.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const PendingClear& clear = *it;
+        if (!(color ? clear.color : clear.depth) || y < clear.rect.y0 || y >= clear.rect.y1) continue;
+        const int x0 = clear.rect.x0, x1 = clear.rect.x1;
+        int x = x0;
+        for (int i = 0; i < count && x < x1; ++i) {
+            if (filled[i].x1 <= x) continue;
+            if (filled[i].x0 >= x1) break;
+            if (filled[i].x0 > x) fill(clear, x, filled[i].x0);
+            x = std::max(x, filled[i].x1);
+        }
+        if (x < x1) fill(clear, x, x1);
+        // Adds [x0, x1) to the filled spans, merging those it meets.
+        Span merged{x0, x1};
+        int kept = 0;
+        Span next[kMaxPendingClears + 1];
+        bool placed = false;
+        for (int i = 0; i < count; ++i) {
+            if (filled[i].x1 < merged.x0) {
+                next[kept++] = filled[i];
+            } else if (filled[i].x0 > merged.x1) {
+                if (!placed) next[kept++] = merged, placed = true;
+                next[kept++] = filled[i];
+            } else {
+                merged.x0 = std::min(merged.x0, filled[i].x0);
+                merged.x1 = std::max(merged.x1, filled[i].x1);
+            }
+        }
+        if (!placed) next[kept++] = merged;
+        std::copy_n(next, kept, filled);
+        count = kept;
     }
 }
 

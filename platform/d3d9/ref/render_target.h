@@ -83,8 +83,9 @@ private:
 
     PixelRect BandRect(int band) const;
     void FlushBand(int band);
-    void FillColor(const PixelRect& rect, std::uint32_t value);
-    void FillDepth(const PixelRect& rect, std::uint32_t value);
+    // Fills row y of the colour (or depth) buffer as the recorded clears leave
+    // it, each pixel once.
+    void FillRow(const std::vector<PendingClear>& list, int y, bool color);
     void AverageRows(int y0, int y1, std::uint32_t* out, std::size_t pitchInPixels);
 
     std::size_t PixelIndex(int x, int y) const {
