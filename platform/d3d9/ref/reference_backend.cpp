@@ -114,12 +114,8 @@ void ReferenceBackend::Resolve() {
 void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
     Finish();
     if (!target_ || pixels == nullptr) return;
-    Resolve();
-    const std::uint32_t* src = target_->Resolved();
-    const std::size_t width = static_cast<std::size_t>(target_->Width());
-    for (int y = 0; y < target_->Height(); ++y) {
-        std::copy_n(src + y * width, width, pixels + static_cast<std::size_t>(y) * pitchInPixels);
-    }
+    // Every thread resolves its bands straight into the caller's pixels, as a present does.
+    ResolveInto(win32::WindowPixels{pixels, pitchInPixels});
 }
 
 win32::RetracePresenter* ReferenceBackend::RetracePresenterFor(HWND window) {
