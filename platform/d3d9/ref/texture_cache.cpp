@@ -81,7 +81,8 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
 
     entry.revision = view.revision;
     entry.image.levelCount = static_cast<int>(view.levelCount);
-    std::size_t words = 0;
+    // The sampler may load a run of kTexelSlack words from any texel, so the block ends in as many more.
+    std::size_t words = kTexelSlack;
     for (UINT l = 0; l < view.levelCount; ++l) {
         words += static_cast<std::size_t>(view.levels[l].width) * view.levels[l].height;
     }

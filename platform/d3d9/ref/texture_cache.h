@@ -4,6 +4,7 @@
 // a draw finish after the call that asked for it has returned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,11 @@ struct TexelLevel {
 };
 
 // The levels lie one after another in one block of memory: the sampler
-// addresses every level from the first level's texels.
+// addresses every level from the first level's texels. The block holds
+// kTexelSlack words more after the last level, so that the sampler can load
+// that many neighbouring words from any texel at once.
+constexpr std::size_t kTexelSlack = 32;
+
 struct TexelImage {
     int levelCount;
     TexelLevel levels[kMaxTextureLevels];

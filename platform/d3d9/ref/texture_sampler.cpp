@@ -65,13 +65,40 @@ struct LevelLanes {
     return l;
 }
 
+#ifdef SERRIVUE_LANES_AVX512
+// The smallest and the largest of sixteen ints.
+inline void Range(__m512i v, int& smallest, int& largest) {
+    // The masked extracts keep GCC from warning about the unmasked ones.
+    const __m256i a = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, v, 0);
+    const __m256i b = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, v, 1);
+    const __m256i least8 = _mm256_min_epi32(a, b), most8 = _mm256_max_epi32(a, b);
+    __m128i least = _mm_min_epi32(_mm256_castsi256_si128(least8), _mm256_extracti128_si256(least8, 1));
+    __m128i most = _mm_max_epi32(_mm256_castsi256_si128(most8), _mm256_extracti128_si256(most8, 1));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0x4E));
+    most = _mm_max_epi32(most, _mm_shuffle_epi32(most, 0x4E));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0xB1));
+    most = _mm_max_epi32(most, _mm_shuffle_epi32(most, 0xB1));
+    smallest = _mm_cvtsi128_si32(least);
+    largest = _mm_cvtsi128_si32(most);
+}
+#endif
+
 // The texels at the given word offsets into each lane's level.
 [[gnu::always_inline]] inline WordLanes Fetch(const LevelLanes& l, IntLanes offsets) {
     const IntLanes at = l.start + offsets;
 #ifdef SERRIVUE_LANES_AVX512
+    const __m512i where = reinterpret_cast<__m512i>(at);
+    int first, last;
+    Range(where, first, last);
+    if (last - first < 32) {
+        // Neighbouring pixels mostly read texels close together: one run of
+        // words, picked from, costs less than a gather.
+        const __m512i low = _mm512_loadu_si512(l.texels + first), high = _mm512_loadu_si512(l.texels + first + 16);
+        return reinterpret_cast<WordLanes>(
+            _mm512_permutex2var_epi32(low, _mm512_sub_epi32(where, _mm512_set1_epi32(first)), high));
+    }
     // The masked forms, with their lanes' start given, keep GCC from warning about the unmasked ones.
-    return reinterpret_cast<WordLanes>(
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, reinterpret_cast<__m512i>(at), l.texels, 4));
+    return reinterpret_cast<WordLanes>(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, where, l.texels, 4));
 #elif defined(__AVX2__)
     return reinterpret_cast<WordLanes>(
         _mm256_i32gather_epi32(reinterpret_cast<const int*>(l.texels), reinterpret_cast<__m256i>(at), 4));
@@ -86,8 +113,19 @@ struct LevelLanes {
 [[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, IntLanes offsets, WordLanes& first,
                                               WordLanes& second) {
 #ifdef SERRIVUE_LANES_AVX512
-    // Each pair is one 64-bit word: two gathers of eight, then the words sorted out.
     const __m512i at = reinterpret_cast<__m512i>(l.start + offsets);
+    int run, last;
+    Range(at, run, last);
+    if (last - run < 31) {
+        // Pairs close together: picked from one run of words (see Fetch).
+        const __m512i low = _mm512_loadu_si512(l.texels + run), high = _mm512_loadu_si512(l.texels + run + 16);
+        const __m512i index = _mm512_sub_epi32(at, _mm512_set1_epi32(run));
+        first = reinterpret_cast<WordLanes>(_mm512_permutex2var_epi32(low, index, high));
+        second = reinterpret_cast<WordLanes>(
+            _mm512_permutex2var_epi32(low, _mm512_add_epi32(index, _mm512_set1_epi32(1)), high));
+        return;
+    }
+    // Each pair is one 64-bit word: two gathers of eight, then the words sorted out.
     const __m512i zero = _mm512_setzero_si512();
     const __m256i lowIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 0);
     const __m256i highIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 1);
