@@ -74,11 +74,21 @@ inline IntLanes Truncate(FloatLanes x) { return __builtin_convertvector(x, IntLa
 
 // Floor of values well inside the int range, as int and as float.
 inline IntLanes FloorLanes(FloatLanes x, FloatLanes& asFloat) {
+#ifdef SERRIVUE_LANES_AVX512
+    // The masked form keeps GCC from warning about the unmasked one.
+    const __m512 v = reinterpret_cast<__m512>(x);
+    asFloat = reinterpret_cast<FloatLanes>(_mm512_mask_roundscale_ps(v, 0xFFFF, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    return Truncate(asFloat);
+#elif defined(__AVX2__)
+    asFloat = reinterpret_cast<FloatLanes>(_mm256_floor_ps(reinterpret_cast<__m256>(x)));
+    return Truncate(asFloat);
+#else
     const IntLanes truncated = Truncate(x);
     const FloatLanes t = ToFloat(truncated);
     const IntLanes below = x < t;  // negative values with a fraction; -1 where true
     asFloat = below ? t - 1.0f : t;
     return truncated + below;
+#endif
 }
 
 // A bit for each lane where mask is set.

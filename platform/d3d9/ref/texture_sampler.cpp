@@ -26,10 +26,9 @@ inline FloatLanes Wrap(FloatLanes u) {
     return (inRange & (f < 1.0f)) ? f : Splat(0.0f);
 }
 
-// i wrapped into [0, size) for i in [-size, 2 size).
-inline IntLanes WrapIndex(IntLanes i, IntLanes size) {
-    return i + ((i < 0) & size) - ((i > size - 1) & size);
-}
+// i wrapped into [0, size), for i in [-1, size) and in [0, size].
+inline IntLanes WrapBelow(IntLanes i, IntLanes size) { return i + ((i < 0) & size); }
+inline IntLanes WrapAbove(IntLanes i, IntLanes size) { return i - ((i == size) & size); }
 
 // One mip level per lane. Every level of an image lies in one block of
 // memory, so a lane's level is where it starts from the first level's texels.
@@ -173,8 +172,9 @@ inline void Range(__m512i v, int& smallest, int& largest) {
     FloatLanes x0f, y0f;
     const IntLanes x0 = FloorLanes(x, x0f), y0 = FloorLanes(y, y0f);
     const FloatLanes fx = x - x0f, fy = y - y0f;
-    const IntLanes i0 = WrapIndex(x0, l.widthInt), j0 = WrapIndex(y0, l.heightInt);
-    const IntLanes i1 = WrapIndex(i0 + 1, l.widthInt), j1 = WrapIndex(j0 + 1, l.heightInt);
+    // u and v lie in [0, 1), so x0 and y0 lie in [-1, size).
+    const IntLanes i0 = WrapBelow(x0, l.widthInt), j0 = WrapBelow(y0, l.heightInt);
+    const IntLanes i1 = WrapAbove(i0 + 1, l.widthInt), j1 = WrapAbove(j0 + 1, l.heightInt);
     const IntLanes row0 = j0 * l.pitch, row1 = j1 * l.pitch;
     WordLanes w00, w01, w10, w11;
     if (Bits(i1 != i0 + 1) == 0) {
