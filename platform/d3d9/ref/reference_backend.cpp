@@ -116,6 +116,9 @@ void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels)
     if (!target_ || pixels == nullptr) return;
     // Every thread resolves its bands straight into the caller's pixels, as a present does.
     ResolveInto(win32::WindowPixels{pixels, pitchInPixels});
+    // A program that reads its pictures back instead of presenting them ends
+    // its frames here: the textures it no longer draws with are let go.
+    textures_.EndFrame();
 }
 
 win32::RetracePresenter* ReferenceBackend::RetracePresenterFor(HWND window) {

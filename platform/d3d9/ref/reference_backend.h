@@ -44,6 +44,10 @@ public:
     // wait and is the faster.
     HRESULT Present(HWND window) override;
 
+    // Textures kept decoded for drawing; those not drawn with since the last
+    // present or read-back of the back buffer are let go at the next.
+    std::size_t TexturesKept() const { return textures_.Count(); }
+
 private:
     // Rows are shared out among the threads in the target's bands.
     static constexpr int kBandRows = RenderTarget::kBandRows;

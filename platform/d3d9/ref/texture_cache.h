@@ -42,6 +42,7 @@ public:
     const TexelImage* Get(const TextureView& view);
     // Forgets the textures not asked for since the previous call.
     void EndFrame();
+    std::size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {
