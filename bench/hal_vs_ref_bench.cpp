@@ -4,7 +4,7 @@
 // 800 x 600. Prints frames per second for each, then a table of the ratio,
 // reference to adapter, per setting. Settings the adapter does not offer
 // (sample counts) are left out. With --benchmark_repetitions the table takes
-// each setting's best run.
+// each setting's median.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,7 +77,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
         int samples, filter, tube, fog;
     };
     const Setting settings[] = {{0, 0, 1, 0}, {0, 1, 1, 0}, {0, 2, 1, 0}, {0, 1, 1, 1}, {4, 0, 1, 0},
-                                {4, 1, 1, 0}, {4, 2, 1, 0}, {0, 1, 0, 0}, {4, 1, 0, 0}, {8, 1, 0, 0}};
+                                {4, 1, 1, 0}, {4, 2, 1, 0}, {9, 2, 1, 0}, {0, 1, 0, 0}, {4, 1, 0, 0}, {8, 1, 0, 0}};
     for (const Setting& s : settings) {
         for (int device : {D3DDEVTYPE_HAL, D3DDEVTYPE_REF}) b->Args({device, s.samples, s.filter, s.tube, s.fog});
     }
@@ -86,42 +86,48 @@ void Arguments(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Frame)->Apply(Arguments)->ArgNames({"device", "samples", "filter", "tube", "fog"})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-// Prints what the console reporter prints, and keeps each run's frames per
-// second by setting and device for the ratio table at the end.
+// Prints what the console reporter prints, and keeps each setting's frames
+// per second by device for the ratio table at the end: the median of the
+// repetitions where there are several (--benchmark_repetitions), else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
             const std::string& label = run.report_label;
             const auto fps = run.counters.find("fps");
             if (label.size() < 4 || fps == run.counters.end()) continue;
             const bool hal = label.rfind("HAL ", 0) == 0;
-            // With repetitions the best run counts: on a busy machine it is the
-            // one least disturbed by other work.
             auto& pair = fps_[label.substr(4)];
-            double& best = hal ? pair.first : pair.second;
-            best = std::max(best, fps->second.value);
+            Figure& figure = hal ? pair.first : pair.second;
+            // A median replaces the single runs it was taken from.
+            if (median || !figure.median) figure = {fps->second.value, median};
         }
     }
 
     void PrintRatios() const {
         std::printf("\n| setting | REF fps | HAL fps | REF / HAL |\n|---|---:|---:|---:|\n");
         for (const auto& [setting, pair] : fps_) {
-            if (pair.first <= 0 || pair.second <= 0) {
-                char ref[32] = "-";
-                if (pair.second > 0) std::snprintf(ref, sizeof ref, "%.1f", pair.second);
-                std::printf("| %s | %s | not offered | - |\n", setting.c_str(), ref);
+            const double hal = pair.first.fps, ref = pair.second.fps;
+            if (hal <= 0 || ref <= 0) {
+                char refText[32] = "-";
+                if (ref > 0) std::snprintf(refText, sizeof refText, "%.1f", ref);
+                std::printf("| %s | %s | not offered | - |\n", setting.c_str(), refText);
                 continue;
             }
-            std::printf("| %s | %.1f | %.1f | %.3f |\n", setting.c_str(), pair.second, pair.first,
-                        pair.second / pair.first);
+            std::printf("| %s | %.1f | %.1f | %.3f |\n", setting.c_str(), ref, hal, ref / hal);
         }
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> fps_;  // HAL, REF
+    struct Figure {
+        double fps = 0;
+        bool median = false;
+    };
+    std::map<std::string, std::pair<Figure, Figure>> fps_;  // HAL, REF
 };
 
 }  // namespace

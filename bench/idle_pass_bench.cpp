@@ -87,7 +87,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
         for (int filter : {0, 1, 2}) {
             // The fan has no texture: the filter does not matter, so it runs with linear only.
             if (!tube && filter != 1) continue;
-            for (int samples : {0, 2, 4, 8, 9}) b->Args({samples, filter, tube});
+            for (int samples : {0, 2, 3, 4, 5, 6, 7, 8, 9}) b->Args({samples, filter, tube});
         }
     }
 }
