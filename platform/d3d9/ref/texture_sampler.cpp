@@ -112,19 +112,10 @@ inline void Range(__m512i v, int& smallest, int& largest) {
 [[gnu::always_inline]] inline void FetchPairs(const LevelLanes& l, IntLanes offsets, WordLanes& first,
                                               WordLanes& second) {
 #ifdef SERRIVUE_LANES_AVX512
-    const __m512i at = reinterpret_cast<__m512i>(l.start + offsets);
-    int run, last;
-    Range(at, run, last);
-    if (last - run < 31) {
-        // Pairs close together: picked from one run of words (see Fetch).
-        const __m512i low = _mm512_loadu_si512(l.texels + run), high = _mm512_loadu_si512(l.texels + run + 16);
-        const __m512i index = _mm512_sub_epi32(at, _mm512_set1_epi32(run));
-        first = reinterpret_cast<WordLanes>(_mm512_permutex2var_epi32(low, index, high));
-        second = reinterpret_cast<WordLanes>(
-            _mm512_permutex2var_epi32(low, _mm512_add_epi32(index, _mm512_set1_epi32(1)), high));
-        return;
-    }
     // Each pair is one 64-bit word: two gathers of eight, then the words sorted out.
+    // (Picking the pairs from runs of memory, as Fetch does, almost never
+    // applies: a group's pairs lie in several texel rows.)
+    const __m512i at = reinterpret_cast<__m512i>(l.start + offsets);
     const __m512i zero = _mm512_setzero_si512();
     const __m256i lowIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 0);
     const __m256i highIndex = _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, at, 1);
