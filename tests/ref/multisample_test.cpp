@@ -186,6 +186,29 @@ TEST(Multisampling, ResolveAveragesTheSamplesThatTheMaskLets) {
     }
 }
 
+// Every count, every number of samples drawn over a cleared background, with
+// channel values whose sums round up, down and exactly: each resolved channel
+// is the nearest whole number to the mean of its samples (halves round up).
+TEST(Multisampling, ResolveRoundsTheMeanOfEverySampleCount) {
+    const std::uint32_t drawn = 0xFFC8017F, background = 0xFF0D007E;
+    for (UINT n = 2; n <= 16; ++n) {
+        Device dev(24, 2, static_cast<D3DMULTISAMPLE_TYPE>(n));
+        for (UINT k = 0; k <= n; ++k) {
+            dev.Clear(background);
+            dev.state.renderStates[D3DRS_MULTISAMPLEMASK] = (1u << k) - 1;
+            dev.DrawRect(-1, -1, 25, 3, drawn);
+            const std::vector<std::uint32_t> pixels = dev.Read();
+            std::uint32_t expected = 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                const std::uint32_t sum = k * ((drawn >> shift) & 0xFF) + (n - k) * ((background >> shift) & 0xFF);
+                expected |= ((sum + n / 2) / n) << shift;
+            }
+            // Every place of a row, so that pixels resolved in groups and one by one are both seen.
+            for (std::uint32_t p : pixels) ASSERT_EQ(p, expected) << n << " samples, " << k << " drawn";
+        }
+    }
+}
+
 TEST(Multisampling, ColourIsTakenOncePerPixelAtItsCentre) {
     // Red grows from 0 at y = 0 to 255 at y = 4; the rectangle ends at x = 2.75,
     // so pixel (3, 1) has one covered sample of four and its centre outside.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "d3d9/ref/sample_patterns.h"
+#include "d3d9/ref/sample_words.h"
 
 namespace d3d9::ref {
 
@@ -265,10 +266,12 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
     if (samples_ <= 1) return;
     const std::uint32_t n = samples_;
     const __m128i zero = _mm_setzero_si128();
-    const __m128 count = _mm_set1_ps(static_cast<float>(n));
-    const __m128 half = _mm_set1_ps(static_cast<float>(n / 2));
     const __m128i halfWords = _mm_set1_epi16(static_cast<short>(n / 2));
     const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
+    // x / n for x = sum + n / 2 <= 15 x 255 + 7 as (x * ceil(2^16 / n)) >> 16: the
+    // product is off by less than x / 2^16 < 1 / 16, too little to reach the
+    // next whole number for n up to 15, so the quotient is exact.
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>((65536 + n - 1) / n));
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* src = ColorAt(0, y);
         std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
@@ -288,21 +291,16 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
                 const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
                 sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
             }
+            if (s < n) {
+                // The last one to three samples; the rest of the four read as 0.
+                const __m128i four = detail::LoadWords(src + s, (1u << (n - s)) - 1);
+                sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
+            }
             sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-            for (; s < n; ++s) {
-                sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[s])), zero));
-            }
             // Round to nearest, (sum + n / 2) / n; the average of N equal samples is that sample.
-            // The division is exact in float for these small whole numbers, and a shift
-            // when n is a power of two.
-            __m128i average;
-            if (shift >= 0) {
-                average = _mm_srl_epi16(_mm_add_epi16(sum, halfWords), _mm_cvtsi32_si128(shift));
-            } else {
-                const __m128 total = _mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), half);
-                const __m128i quotient = _mm_cvttps_epi32(_mm_div_ps(total, count));
-                average = _mm_packs_epi32(quotient, quotient);
-            }
+            const __m128i total = _mm_add_epi16(sum, halfWords);
+            const __m128i average = shift >= 0 ? _mm_srl_epi16(total, _mm_cvtsi32_si128(shift))
+                                               : _mm_mulhi_epu16(total, reciprocal);
             dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
         }
     }
