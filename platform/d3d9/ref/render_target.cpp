@@ -128,6 +128,49 @@ int AverageTwoSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst
 }
 #endif
 
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+// Pixels of any count n of samples up to 16, averaged 8, 4 or 2 at a time
+// (as many as 32 words hold), up to `pixels` rounded down; returns how many
+// were done. Sample s of each pixel is picked out of the run of words, its
+// bytes widened and added: the sums and the rounding are the same whole
+// numbers as one pixel at a time.
+int AverageSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std::uint32_t* dst) {
+    const int step = n <= 4 ? 8 : n <= 8 ? 4 : 2;
+    const int words = step * static_cast<int>(n);
+    const auto lowWords = static_cast<__mmask16>(words >= 16 ? 0xFFFF : (1u << words) - 1);
+    const auto highWords = static_cast<__mmask16>(words <= 16 ? 0 : (1u << (words - 16)) - 1);
+    __m512i pick[kMaxSamples];
+    for (std::uint32_t s = 0; s < n; ++s) {
+        alignas(64) std::int32_t index[16] = {};
+        for (int p = 0; p < step; ++p) index[p] = p * static_cast<int>(n) + static_cast<int>(s);
+        pick[s] = _mm512_load_si512(index);
+    }
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(n / 2));
+    const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
+    // See AverageRows for why the product gives the exact quotient.
+    const __m512i reciprocal = _mm512_set1_epi16(static_cast<short>((65536 + n - 1) / n));
+    const __m256i zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + step <= pixels; x += step, src += words) {
+        const __m512i low = _mm512_maskz_loadu_epi32(lowWords, src);
+        const __m512i high = _mm512_maskz_loadu_epi32(highWords, src + 16);
+        // Channel sums in 16-bit lanes, at most 16 x 255: four per pixel.
+        __m512i sum = _mm512_setzero_si512();
+        for (std::uint32_t s = 0; s < n; ++s) {
+            const __m512i samples = _mm512_permutex2var_epi32(low, pick[s], high);
+            // The masked extract keeps GCC from warning about the unmasked one.
+            sum = _mm512_add_epi16(sum, _mm512_cvtepu8_epi16(_mm512_mask_extracti64x4_epi64(zero, 0xF, samples, 0)));
+        }
+        const __m512i total = _mm512_add_epi16(sum, half);
+        const __m512i average = shift >= 0 ? _mm512_srl_epi16(total, _mm_cvtsi32_si128(shift))
+                                           : _mm512_mulhi_epu16(total, reciprocal);
+        const __m256i bytes = _mm512_mask_cvtepi16_epi8(zero, 0xFFFFFFFF, average);
+        _mm256_mask_storeu_epi32(dst + x, static_cast<__mmask8>((1u << step) - 1), bytes);
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
 PixelRect RenderTarget::BandRect(int band) const {
@@ -279,8 +322,12 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
 #ifdef __AVX2__
         if (n == 4 || n == 2) {
             x = n == 4 ? AverageFourSampleRow(src, width_, dst) : AverageTwoSampleRow(src, width_, dst);
-            src += static_cast<std::size_t>(x) * n;
+        } else {
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+            x = AverageSampleRow(src, width_, n, dst);
+#endif
         }
+        src += static_cast<std::size_t>(x) * n;
 #endif
         for (; x < width_; ++x, src += n) {
             // Channel sums in 16-bit lanes: at most 16 x 255.
