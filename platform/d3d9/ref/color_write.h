@@ -80,33 +80,32 @@ inline unsigned BlendedLanes(const PixelPipeline& pipeline, WordLanes colors) {
     }
 }
 
-// Writes a group of neighbouring pixels with four samples each, whose
+// Writes a group of neighbouring pixels with N samples each (2 to 4), whose
 // samples follow one another from dst on: pixel k's colour goes into the
 // samples of its four bits of `written`.
+template <UINT N>
 [[gnu::always_inline]] inline void WriteColorGroup4(const PixelPipeline& pipeline, WordLanes colors,
                                                     std::uint64_t written, std::uint32_t* dst) {
     const unsigned blended = BlendedLanes(pipeline, colors);
     const WordLanes values = (colors & pipeline.writeMask) | pipeline.fixedBits;
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(pipeline.keepMask));
-    const __m128i sampleBits = _mm_setr_epi32(1, 2, 4, 8);
+    const std::uint32_t keep = pipeline.keepMask;
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
     for (int k = 0; k < kLanes; ++k) {
         const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
         if (mask == 0) continue;
-        std::uint32_t* const samples = dst + 4 * k;
+        std::uint32_t* const samples = dst + N * k;
         if (blended & (1u << k)) {
-            WriteColor(pipeline, colors[k], 4, mask, samples);
+            WriteColor(pipeline, colors[k], N, mask, samples);
             continue;
         }
-        __m128i value = _mm_set1_epi32(static_cast<int>(values[k]));
-        __m128i* const at = reinterpret_cast<__m128i*>(samples);
-        if (mask != 0xF || pipeline.keepMask != 0) {
-            const __m128i old = _mm_loadu_si128(at);
-            value = _mm_or_si128(value, _mm_and_si128(old, keep));
-            const __m128i chosen =
-                _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(mask)), sampleBits), sampleBits);
-            value = _mm_or_si128(_mm_and_si128(chosen, value), _mm_andnot_si128(chosen, old));
+        const __m128i value = _mm_set1_epi32(static_cast<int>(values[k]));
+        if (mask == 0xF && keep == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(samples), value);
+        } else if (keep == 0) {
+            detail::StoreWords(samples, mask, value);
+        } else {
+            detail::StoreWords(samples, mask, _mm_or_si128(value, _mm_and_si128(detail::LoadWords(samples, mask), kept)));
         }
-        _mm_storeu_si128(at, value);
     }
 }
 

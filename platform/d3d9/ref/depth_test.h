@@ -125,17 +125,21 @@ namespace detail {
     return passing;
 }
 
-// The depth test of a group of neighbouring pixels with four samples each, all
-// covered: pixel k has corner depth cornerDepth[k] and its samples follow
-// those of pixel k - 1 from `first` on. Returns four pass bits per pixel;
-// value[k] holds pixel k's depths.
+// The depth test of a group of neighbouring pixels with N samples each (2 to
+// 4), all covered: pixel k has corner depth cornerDepth[k] and its samples
+// follow those of pixel k - 1 from `first` on. Returns four pass bits per
+// pixel, the first N of them used; value[k] holds pixel k's depths.
+template <UINT N>
 [[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
                                                             const double* sampleDepth, double depthMax,
                                                             const DepthSamples& first, __m128i (&value)[kLanes]) {
+    static_assert(N >= 2 && N <= 4);
+    constexpr unsigned kPresent = (1u << N) - 1;
     std::uint64_t passing = 0;
     for (int k = 0; k < kLanes; ++k) {
         value[k] = detail::RoundDepth4(cornerDepth[k], sampleDepth, depthMax);
-        passing |= std::uint64_t{detail::Passing4(p, value[k], detail::LoadDepth4(first, 4 * k))} << (4 * k);
+        const std::uint32_t bits = detail::Passing4(p, value[k], detail::LoadDepth4(first, N * k, kPresent));
+        passing |= std::uint64_t{bits & kPresent} << (4 * k);
     }
     return passing;
 }
@@ -194,11 +198,12 @@ namespace detail {
 
 // Writes the depths of TestDepthGroup4 into the samples whose bits of
 // `written` are set.
+template <UINT N>
 [[gnu::always_inline]] inline void WriteDepthGroup4(std::uint64_t written, const __m128i (&value)[kLanes],
                                                     const DepthSamples& first) {
     for (int k = 0; k < kLanes; ++k) {
         const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
-        if (mask != 0) detail::StoreDepth4(first, 4 * k, value[k], mask);
+        if (mask != 0) detail::StoreDepth4(first, N * k, value[k], mask);
     }
 }
 

@@ -160,9 +160,11 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
     // Whole groups of pixels with one or four samples take their depth test
     // and writes a vector at a time; the alpha test would have to come
     // between the depth test and the depth writes.
-    const bool groupsOf4 = N == 4 && fullMask == 0xF && !alphaTest;
+    const bool groupsOf4 = N >= 2 && N <= 4 && fullMask == (1u << N) - 1 && !alphaTest;
     const bool groupsOf1 = N == 1 && fullMask == 1 && !alphaTest;
-    constexpr std::uint64_t kAllSamplesOf4 = kLanes == 16 ? ~0ull : (1ull << (4 * kLanes)) - 1;
+    // Four bits per pixel, the first N of them used.
+    std::uint64_t allSamplesOf4 = 0;
+    for (int k = 0; k < kLanes; ++k) allSamplesOf4 |= std::uint64_t{fullMask} << (4 * k);
 
     for (int py = area.y0; py < area.y1; ++py) {
         int x0 = area.x0, x1 = area.x1;
@@ -228,23 +230,26 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                                  colorRow + gx);
                 continue;
             }
-            if (N == 4 && groupsOf4 && count == kLanes) {
-                std::uint64_t written = kAllSamplesOf4;  // four bits per pixel
-                if (!inside) {
-                    written = 0;
-                    for (int k = 0; k < kLanes; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
-                    if (written == 0) continue;
+            if constexpr (N >= 2 && N <= 4) {
+                if (groupsOf4 && count == kLanes) {
+                    std::uint64_t written = allSamplesOf4;
+                    if (!inside) {
+                        written = 0;
+                        for (int k = 0; k < kLanes; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
+                        if (written == 0) continue;
+                    }
+                    if (depthTest) {
+                        __m128i depths[kLanes];
+                        written &=
+                            TestDepthGroup4<N>(depthComparison, cornerDepths(), so.depth, depthMax, depthAt(gx), depths);
+                        if (written == 0) continue;
+                        if (depthWrite) WriteDepthGroup4<N>(written, depths, depthAt(gx));
+                    }
+                    for (int k = 0; k < kLanes; ++k) active |= ((written >> (4 * k)) & 0xF) != 0 ? 1u << k : 0u;
+                    WriteColorGroup4<N>(pipeline, ShadeLanes(tri, pipeline, stages, gx, py, active), written,
+                                        colorRow + static_cast<std::size_t>(gx) * N);
+                    continue;
                 }
-                if (depthTest) {
-                    __m128i depths[kLanes];
-                    written &= TestDepthGroup4(depthComparison, cornerDepths(), so.depth, depthMax, depthAt(gx), depths);
-                    if (written == 0) continue;
-                    if (depthWrite) WriteDepthGroup4(written, depths, depthAt(gx));
-                }
-                for (int k = 0; k < kLanes; ++k) active |= ((written >> (4 * k)) & 0xF) != 0 ? 1u << k : 0u;
-                WriteColorGroup4(pipeline, ShadeLanes(tri, pipeline, stages, gx, py, active), written,
-                                 colorRow + static_cast<std::size_t>(gx) * 4);
-                continue;
             }
 
             std::uint32_t masks[kLanes] = {};
