@@ -49,7 +49,8 @@ bool Digest(std::uint64_t& digest) {
     if (ok && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         digest = 1469598103934665603ull;
         for (int y = 0; y < g_height; ++y) {
-            const auto* row = static_cast<const unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
+            const auto* row =
+                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
             for (int i = 0; i < g_width * 4; ++i) digest = (digest ^ row[i]) * 1099511628211ull;
         }
         copy->UnlockRect();

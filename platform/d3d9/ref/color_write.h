@@ -33,7 +33,8 @@ namespace d3d9::ref {
             } else if (keep == 0) {
                 detail::StoreWords(at, written, four);
             } else {
-                detail::StoreWords(at, written, _mm_or_si128(four, _mm_and_si128(detail::LoadWords(at, written), kept)));
+                const __m128i old = detail::LoadWords(at, written);
+                detail::StoreWords(at, written, _mm_or_si128(four, _mm_and_si128(old, kept)));
             }
         }
         return;
@@ -104,7 +105,8 @@ template <UINT N>
         } else if (keep == 0) {
             detail::StoreWords(samples, mask, value);
         } else {
-            detail::StoreWords(samples, mask, _mm_or_si128(value, _mm_and_si128(detail::LoadWords(samples, mask), kept)));
+            const __m128i old = detail::LoadWords(samples, mask);
+            detail::StoreWords(samples, mask, _mm_or_si128(value, _mm_and_si128(old, kept)));
         }
     }
 }

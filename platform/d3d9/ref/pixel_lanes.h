@@ -77,7 +77,8 @@ inline IntLanes FloorLanes(FloatLanes x, FloatLanes& asFloat) {
 #ifdef SERRIVUE_LANES_AVX512
     // The masked form keeps GCC from warning about the unmasked one.
     const __m512 v = reinterpret_cast<__m512>(x);
-    asFloat = reinterpret_cast<FloatLanes>(_mm512_mask_roundscale_ps(v, 0xFFFF, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    asFloat = reinterpret_cast<FloatLanes>(_mm512_mask_roundscale_ps(v, 0xFFFF, v, kDown));
     return Truncate(asFloat);
 #elif defined(__AVX2__)
     asFloat = reinterpret_cast<FloatLanes>(_mm256_floor_ps(reinterpret_cast<__m256>(x)));

@@ -240,8 +240,8 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                     }
                     if (depthTest) {
                         __m128i depths[kLanes];
-                        written &=
-                            TestDepthGroup4<N>(depthComparison, cornerDepths(), so.depth, depthMax, depthAt(gx), depths);
+                        written &= TestDepthGroup4<N>(depthComparison, cornerDepths(), so.depth, depthMax,
+                                                      depthAt(gx), depths);
                         if (written == 0) continue;
                         if (depthWrite) WriteDepthGroup4<N>(written, depths, depthAt(gx));
                     }
