@@ -36,10 +36,12 @@ struct Timed<Entry, Result (*)(Arguments...)> {
     }
 };
 
+// The newest table's driver function replaces an older one: every live
+// context holds a reference on the one GL library SDL loaded, so live tables
+// agree, and a table that differs belongs to a library already unloaded.
 template <typename Function, typename Entry>
 void Wrap(Function& entry) {
     if (!entry) return;
-    if (Entry::driver && Entry::driver != entry) return;
     Entry::driver = entry;
     entry = &Timed<Entry, Function>::Call;
 }

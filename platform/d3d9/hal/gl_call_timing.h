@@ -25,9 +25,10 @@ struct GlCallTime {
 };
 GlCallTime GlCallTimeOfThisThread();
 
-// Points each entry of the table at a wrapper that times the call. An entry
-// whose driver function differs from one wrapped before (another GL library
-// in the same process) stays direct and untimed.
+// Points each entry of the table at a wrapper that times the call. The
+// wrappers are shared by every timed table and call the driver functions of
+// the table wrapped last: the tables of the devices alive at one time come
+// from the same GL library and hold the same functions.
 void WrapWithTimers(GlFunctions& gl);
 
 }  // namespace d3d9::hal
