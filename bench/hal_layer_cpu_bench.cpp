@@ -4,10 +4,13 @@
 // GL driver and the window system's swap timed (d3d9/hal/gl_call_timing.h).
 //
 // Per frame it reports:
-//   layer_ms       wall time of the pass outside the driver's calls: our
-//                  layer's work (with the program's own few lines around it).
-//                  Wall time outside the calls is never less than CPU time
-//                  outside them, so this is an upper bound of our layer's CPU time;
+//   layer_ms       wall time of the pass outside the driver's calls, in the
+//                  median frame: our layer's work (with the program's own few
+//                  lines around it). Wall time outside the calls is never less
+//                  than CPU time outside them, so this bounds our layer's CPU
+//                  time from above; the median frame is one that other work on
+//                  the machine did not interrupt;
+//   layer_mean_ms  the same over all frames, interruptions included;
 //   driver_ms      wall time inside the driver's calls and the swap, waiting
 //                  for the driver's own threads included;
 //   thread_cpu_ms  CPU time of the calling thread for the whole pass;
@@ -18,10 +21,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/serrivue.h"
 #include "app/shell.h"
@@ -97,15 +102,25 @@ void BM_HalLayerCpu(benchmark::State& state) {
     // steady state that the idle pass spends its time in.
     for (int warmUp = 0; warmUp < 3; ++warmUp) RunIdlePass();
 
+    std::vector<double> layerPerFrame;
+    layerPerFrame.reserve(1 << 16);
     const Reading start = Reading::Now();
-    for (auto _ : state) RunIdlePass();
+    for (auto _ : state) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        const auto driverBefore = d3d9::hal::GlCallTimeOfThisThread().inside;
+        RunIdlePass();
+        const auto driverInFrame = d3d9::hal::GlCallTimeOfThisThread().inside - driverBefore;
+        layerPerFrame.push_back(Milliseconds(std::chrono::steady_clock::now() - frameStart - driverInFrame).count());
+    }
     const Reading end = Reading::Now();
 
     const double frames = static_cast<double>(state.iterations());
     const Milliseconds wall = end.wall - start.wall;
     const Milliseconds driver = end.driver.inside - start.driver.inside;
     const Milliseconds cpu = end.cpu - start.cpu;
-    state.counters["layer_ms"] = (wall - driver).count() / frames;
+    std::nth_element(layerPerFrame.begin(), layerPerFrame.begin() + layerPerFrame.size() / 2, layerPerFrame.end());
+    state.counters["layer_ms"] = layerPerFrame[layerPerFrame.size() / 2];
+    state.counters["layer_mean_ms"] = (wall - driver).count() / frames;
     state.counters["driver_ms"] = driver.count() / frames;
     state.counters["thread_cpu_ms"] = cpu.count() / frames;
     state.counters["gl_calls"] = static_cast<double>(end.driver.calls - start.driver.calls) / frames;
