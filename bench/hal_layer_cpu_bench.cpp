@@ -17,6 +17,8 @@
 //   gl_calls       calls into the driver;
 //   preempted      involuntary context switches of the calling thread: near 0
 //                  when other work on the machine did not lengthen layer_ms;
+//   page_faults    page faults of the calling thread (fresh memory touched
+//                  for the first time, in our layer or in the driver);
 //   fps            frames per second, with the timing in place.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -58,10 +60,10 @@ std::chrono::nanoseconds ThreadCpuTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-long InvoluntarySwitches() {
+rusage ThreadUsage() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
+    return usage;
 }
 
 // What the calling thread has used so far, by every clock the report needs.
@@ -69,11 +71,11 @@ struct Reading {
     std::chrono::steady_clock::time_point wall;
     std::chrono::nanoseconds cpu;
     d3d9::hal::GlCallTime driver;
-    long switches;
+    rusage usage;
 
     static Reading Now() {
         return {std::chrono::steady_clock::now(), ThreadCpuTime(), d3d9::hal::GlCallTimeOfThisThread(),
-                InvoluntarySwitches()};
+                ThreadUsage()};
     }
 };
 
@@ -124,7 +126,8 @@ void BM_HalLayerCpu(benchmark::State& state) {
     state.counters["driver_ms"] = driver.count() / frames;
     state.counters["thread_cpu_ms"] = cpu.count() / frames;
     state.counters["gl_calls"] = static_cast<double>(end.driver.calls - start.driver.calls) / frames;
-    state.counters["preempted"] = static_cast<double>(end.switches - start.switches) / frames;
+    state.counters["preempted"] = static_cast<double>(end.usage.ru_nivcsw - start.usage.ru_nivcsw) / frames;
+    state.counters["page_faults"] = static_cast<double>(end.usage.ru_minflt - start.usage.ru_minflt) / frames;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.SetLabel(std::string(g_drawTube ? "tube " : "fan ") + (g_drawTube ? kFilterNames[g_filterMode] : "") +
                    (g_drawTube ? " " : "") + std::to_string(state.range(0)) + " samples");
