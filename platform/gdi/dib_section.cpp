@@ -39,7 +39,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE 
     bitmap->width = static_cast<int>(width);
     bitmap->height = static_cast<int>(height);
     bitmap->topDown = header.biHeight < 0;
-    bitmap->pixels = gdi::TakeZeroedPixels(width * height);
+    bitmap->pixels.reset(new (std::nothrow) std::uint32_t[width * height]());
     if (!bitmap->pixels) {
         delete bitmap;
         return nullptr;

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "gdi/gdi.h"
-#include "gdi/pixel_buffers.h"
 #include "gdi/sized_face.h"
 
 namespace gdi {
@@ -30,11 +29,6 @@ struct Bitmap : HBITMAP__ {
     std::unique_ptr<std::uint32_t[]> pixels;
     int selections = 0;
     bool stock = false;
-
-    Bitmap() = default;
-    ~Bitmap() { GiveBackPixels(std::move(pixels), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)); }
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
 
     // Row y counted from the top of the picture, whatever the memory order.
     std::uint32_t* Row(int y) { return pixels.get() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * width; }
