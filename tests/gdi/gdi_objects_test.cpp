@@ -1,6 +1,10 @@
 // Device contexts, object selection and deletion, DIB sections and MulDiv.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "gdi_test_support.h"
 #include "testhooks/testhooks.h"
 
@@ -135,6 +139,80 @@ TEST(GdiDibSection, RefusesWhatItCannotMakeAndHonoursTheFault) {
     EXPECT_NE(bitmap, nullptr);
     EXPECT_NE(bits, nullptr);
     DeleteObject(bitmap);
+}
+
+// Pictures made and deleted in turn, as the overlay makes its atlas every
+// frame: each new one reads black, whatever an earlier one of the same size
+// was painted with, and none shares memory with a picture still alive.
+TEST(GdiDibSection, EachNewPictureStartsBlackAfterOthersWereDeleted) {
+    struct Case {
+        const char* what;
+        LONG width, height;            // the painted picture, deleted before the next
+        LONG nextWidth, nextHeight;
+    };
+    const Case cases[] = {
+        {"same top-down size", 16, -8, 16, -8},
+        {"same bottom-up size", 16, 8, 16, 8},
+        {"bottom-up after top-down", 16, -8, 16, 8},
+        {"same pixel count, other shape", 16, -8, 8, -16},
+        {"smaller after larger", 32, -32, 16, -8},
+    };
+    for (const Case& c : cases) {
+        const BITMAPINFO first = Header32(c.width, c.height);
+        void* bits = nullptr;
+        HBITMAP painted = CreateDIBSection(nullptr, &first, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(painted, nullptr) << c.what;
+        const std::size_t paintedCount = static_cast<std::size_t>(c.width) * std::abs(c.height);
+        std::fill_n(static_cast<std::uint32_t*>(bits), paintedCount, 0xFFFFFFFFu);
+        ASSERT_EQ(DeleteObject(painted), TRUE) << c.what;
+
+        const BITMAPINFO next = Header32(c.nextWidth, c.nextHeight);
+        HBITMAP fresh = CreateDIBSection(nullptr, &next, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(fresh, nullptr) << c.what;
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        const std::size_t count = static_cast<std::size_t>(c.nextWidth) * std::abs(c.nextHeight);
+        EXPECT_EQ(std::count(pixels, pixels + count, 0u), static_cast<std::ptrdiff_t>(count)) << c.what;
+        DeleteObject(fresh);
+    }
+}
+
+TEST(GdiDibSection, LivePicturesNeverShareMemory) {
+    const BITMAPINFO info = Header32(8, -8);
+    constexpr std::size_t kCount = 64;
+    void* bitsA = nullptr;
+    void* bitsB = nullptr;
+    HBITMAP a = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bitsA, nullptr, 0);
+    HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bitsB, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::fill_n(static_cast<std::uint32_t*>(bitsB), kCount, 0x00112233u);
+
+    // A picture still selected into a context is not deleted, and keeps its memory.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, b);
+    EXPECT_EQ(DeleteObject(b), FALSE);
+    ASSERT_EQ(DeleteObject(a), TRUE);
+
+    void* bitsC = nullptr;
+    void* bitsD = nullptr;
+    HBITMAP c = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bitsC, nullptr, 0);
+    HBITMAP d = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bitsD, nullptr, 0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(bitsC, bitsB);
+    EXPECT_NE(bitsD, bitsB);
+    EXPECT_NE(bitsC, bitsD);
+    std::fill_n(static_cast<std::uint32_t*>(bitsC), kCount, 0xFFFFFFFFu);
+    const auto* pixelsB = static_cast<const std::uint32_t*>(bitsB);
+    const auto* pixelsD = static_cast<const std::uint32_t*>(bitsD);
+    EXPECT_EQ(std::count(pixelsB, pixelsB + kCount, 0x00112233u), static_cast<std::ptrdiff_t>(kCount));
+    EXPECT_EQ(std::count(pixelsD, pixelsD + kCount, 0u), static_cast<std::ptrdiff_t>(kCount));
+
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(b);
+    DeleteObject(c);
+    DeleteObject(d);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "d3d9/hal/gl_call_timing.h"
+
 namespace d3d9::hal {
 
 bool GlFunctions::Load() {
@@ -11,6 +13,8 @@ bool GlFunctions::Load() {
     complete = complete && name != nullptr;
     SERRIVUE_GL_FUNCTIONS(SERRIVUE_GL_LOAD)
 #undef SERRIVUE_GL_LOAD
+    SwapWindow = SDL_GL_SwapWindow;
+    if (complete && GlCallsTimed()) WrapWithTimers(*this);
     return complete;
 }
 

@@ -6,6 +6,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+struct SDL_Window;
+
 namespace d3d9::hal {
 
 // Each entry: the function's name without its "gl" prefix.
@@ -32,9 +34,13 @@ struct GlFunctions {
 #define SERRIVUE_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
     SERRIVUE_GL_FUNCTIONS(SERRIVUE_GL_MEMBER)
 #undef SERRIVUE_GL_MEMBER
+    // The window system's swap ends each frame's GL work; it sits here with
+    // the driver's other entries so that the same timing covers it.
+    void (*SwapWindow)(SDL_Window* window) = nullptr;
 
     // Loads every entry from the current context's implementation; false when
-    // one is missing (a GL older than 3.3).
+    // one is missing (a GL older than 3.3). While GL calls are timed
+    // (gl_call_timing.h) the entries are the timing wrappers.
     bool Load();
 };
 

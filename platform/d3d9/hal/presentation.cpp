@@ -30,7 +30,7 @@ void ShowInWindow(const GlFunctions& gl, SDL_Window* window, RenderTargets& targ
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, picture);
     gl.BlitFramebuffer(0, 0, width, height, at.left, pictureTop, at.left + width, pictureTop - height,
                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(window);
+    gl.SwapWindow(window);
 }
 
 }  // namespace d3d9::hal
