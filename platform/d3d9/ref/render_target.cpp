@@ -223,7 +223,9 @@ void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool co
     struct Span {
         int x0, x1;
     };
-    Span filled[kMaxPendingClears + 1];
+    Span spans[2][kMaxPendingClears + 1];
+    Span* filled = spans[0];
+    Span* next = spans[1];
     int count = 0;
     auto fill = [&](const PendingClear& clear, int x0, int x1) {
         const std::size_t n = static_cast<std::size_t>(x1 - x0) * samples_;
@@ -251,7 +253,6 @@ void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool co
         // Adds [x0, x1) to the filled spans, merging those it meets.
         Span merged{x0, x1};
         int kept = 0;
-        Span next[kMaxPendingClears + 1];
         bool placed = false;
         for (int i = 0; i < count; ++i) {
             if (filled[i].x1 < merged.x0) {
@@ -265,7 +266,7 @@ void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool co
             }
         }
         if (!placed) next[kept++] = merged;
-        std::copy_n(next, kept, filled);
+        std::swap(filled, next);
         count = kept;
     }
 }
