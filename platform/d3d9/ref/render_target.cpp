@@ -107,6 +107,36 @@ int AverageFourSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* ds
     return x;
 }
 
+// The same for pixels of three samples, four at a time: each pixel's words
+// are read with the next pixel's first, which is masked out, and summed as
+// four samples are. Stops one pixel short of the row's end, so that no word
+// beyond the row is read. The quotient by three is the exact multiplication
+// of AverageRows.
+int AverageThreeSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
+    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i three = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1), one = _mm256_set1_epi16(1);
+    const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>((65536 + 2) / 3));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    auto sums = [&](const std::uint32_t* twoPixels) {
+        const __m256i words = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(twoPixels))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(twoPixels + 3)), 1);
+        return _mm256_madd_epi16(
+            _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_and_si256(words, three), byChannel), ones8), ones16);
+    };
+    int x = 0;
+    for (; x + 5 <= pixels; x += 4, src += 12) {
+        // Channel sums of pixels 0, 2 in the low halves and 1, 3 in the high: packing keeps that order.
+        const __m256i total = _mm256_add_epi16(_mm256_packus_epi32(sums(src), sums(src + 6)), one);
+        const __m256i average = _mm256_mulhi_epu16(total, reciprocal);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(average, average), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
+    }
+    return x;
+}
+
 // The same for pixels of two samples, eight at a time.
 int AverageTwoSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
     // Each pixel's bytes sorted by channel: its two blues, its two greens, ...
@@ -323,6 +353,8 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
 #ifdef __AVX2__
         if (n == 4 || n == 2) {
             x = n == 4 ? AverageFourSampleRow(src, width_, dst) : AverageTwoSampleRow(src, width_, dst);
+        } else if (n == 3) {
+            x = AverageThreeSampleRow(src, width_, dst);
         } else {
 #if defined(__AVX512BW__) && defined(__AVX512VL__)
             x = AverageSampleRow(src, width_, n, dst);
