@@ -17,22 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/serrivue.h"
-#include "app/shell.h"
+#include "bench/bench_program.h"
 #include "scene/geometry.h"
 
 namespace {
-
-HWND DigestWindow() {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_CLASSDC;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.lpszClassName = "frame digest";
-    RegisterClassExA(&windowClass);
-    return CreateWindowExA(0, "frame digest", "frame digest", WS_OVERLAPPED, 0, 0, 800, 600, GetDesktopWindow(),
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-}
 
 // FNV-1a over the resolved back buffer.
 bool Digest(std::uint64_t& digest) {
@@ -126,7 +114,6 @@ int main(int argc, char** argv) {
     const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const HWND window = DigestWindow();
     std::vector<Setting> settings;
     for (int filter : {0, 1, 2}) settings.push_back({true, filter, 1, 0, 0, true, false});
     settings.push_back({false, 1, 1, 0, 0, true, false});
@@ -139,19 +126,11 @@ int main(int argc, char** argv) {
     for (const Setting& s : settings) {
         for (int samples : {0, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
             if (Name(s, samples).find(only) == std::string::npos) continue;
-            ReleaseAll();
-            g_deviceType = D3DDEVTYPE_REF;
-            g_fullscreen = false;
-            g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(samples);
-            g_filterMode = s.filter;
-            g_drawTube = s.tube;
             g_mipmapping = s.mipmapping;
-            g_fog = s.fog;
             g_textureStage = s.textureStage;
             g_depth24 = s.depth24;
             std::uint64_t digest = 0;
-            bool ok = window != nullptr && SUCCEEDED(CreateDevice(window)) && SUCCEEDED(ResetDevice(window)) &&
-                      SUCCEEDED(LoadTextures());
+            bool ok = StartScene({D3DDEVTYPE_REF, samples, s.filter, s.tube, s.fog});
             for (double phase : {0.0, 0.37}) {
                 if (!ok) break;
                 for (int i = 0; i < repeat && ok; ++i) {

@@ -30,27 +30,12 @@
 #include <string>
 #include <vector>
 
-#include "app/serrivue.h"
-#include "app/shell.h"
+#include "bench/bench_program.h"
 #include "d3d9/hal/gl_call_timing.h"
 
 namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-HWND BenchWindow() {
-    static HWND window = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_CLASSDC;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = "hal layer cpu bench";
-        RegisterClassExA(&windowClass);
-        return CreateWindowExA(0, "hal layer cpu bench", "hal layer cpu bench", WS_OVERLAPPED, 0, 0, 800, 600,
-                               GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    }();
-    return window;
-}
 
 const char* const kFilterNames[] = {"point", "linear", "aniso"};
 
@@ -81,15 +66,8 @@ struct Reading {
 
 // Arguments: samples, filter, tube (1) or spoke fan (0).
 void BM_HalLayerCpu(benchmark::State& state) {
-    const HWND window = BenchWindow();
-    ReleaseAll();
-    g_deviceType = D3DDEVTYPE_HAL;
-    g_fullscreen = false;
-    g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(state.range(0));
-    g_filterMode = static_cast<int>(state.range(1));
-    g_drawTube = state.range(2) != 0;
-    if (window == nullptr || FAILED(CreateDevice(window)) || FAILED(ResetDevice(window)) || FAILED(LoadTextures()) ||
-        FAILED(BuildGeometry(0.0))) {
+    if (!StartScene({D3DDEVTYPE_HAL, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                     state.range(2) != 0})) {
         ReleaseAll();
         state.SkipWithError("not offered by this device");
         return;

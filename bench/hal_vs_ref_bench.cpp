@@ -14,25 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "app/serrivue.h"
-#include "app/shell.h"
+#include "bench/bench_program.h"
 #include "bench/frame_read_back.h"
 
 namespace {
-
-HWND BenchWindow() {
-    static HWND window = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_CLASSDC;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = "hal vs ref bench";
-        RegisterClassExA(&windowClass);
-        return CreateWindowExA(0, "hal vs ref bench", "hal vs ref bench", WS_OVERLAPPED, 0, 0, 800, 600,
-                               GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    }();
-    return window;
-}
 
 const char* const kFilterNames[] = {"point", "linear", "aniso"};
 
@@ -43,16 +28,8 @@ std::string SettingName(bool tube, int filter, int samples, bool fog) {
 
 // Arguments: device (1 HAL, 2 REF), samples, filter, tube, fog.
 void BM_Frame(benchmark::State& state) {
-    const HWND window = BenchWindow();
-    ReleaseAll();
-    g_deviceType = static_cast<D3DDEVTYPE>(state.range(0));
-    g_fullscreen = false;
-    g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(state.range(1));
-    g_filterMode = static_cast<int>(state.range(2));
-    g_drawTube = state.range(3) != 0;
-    g_fog = static_cast<int>(state.range(4));
-    if (window == nullptr || FAILED(CreateDevice(window)) || FAILED(ResetDevice(window)) || FAILED(LoadTextures()) ||
-        FAILED(BuildGeometry(0.0))) {
+    if (!StartScene({static_cast<D3DDEVTYPE>(state.range(0)), static_cast<int>(state.range(1)),
+                     static_cast<int>(state.range(2)), state.range(3) != 0, static_cast<int>(state.range(4))})) {
         ReleaseAll();
         state.SkipWithError("not offered by this device");
         return;

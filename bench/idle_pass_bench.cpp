@@ -6,42 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/serrivue.h"
-#include "app/shell.h"
+#include "bench/bench_program.h"
 #include "bench/frame_read_back.h"
 
 namespace {
-
-HWND g_benchWindow = nullptr;
-
-HWND BenchWindow() {
-    if (g_benchWindow == nullptr) {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_CLASSDC;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = "idle pass bench";
-        RegisterClassExA(&windowClass);
-        g_benchWindow = CreateWindowExA(0, "idle pass bench", "idle pass bench", WS_OVERLAPPED, 0, 0, 800, 600,
-                                        GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    return g_benchWindow;
-}
 
 const char* const kFilterNames[] = {"point", "linear", "aniso"};
 
 // Creates the device and the scene for the benchmark's arguments: sample
 // count, filter mode, tube (1) or spoke fan (0). False when it could not.
 bool StartProgram(benchmark::State& state) {
-    const HWND window = BenchWindow();
-    ReleaseAll();
-    g_deviceType = D3DDEVTYPE_REF;
-    g_fullscreen = false;
-    g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(state.range(0));
-    g_filterMode = static_cast<int>(state.range(1));
-    g_drawTube = state.range(2) != 0;
-    if (window == nullptr || FAILED(CreateDevice(window)) || FAILED(ResetDevice(window)) || FAILED(LoadTextures()) ||
-        FAILED(BuildGeometry(0.0))) {
+    if (!StartScene({D3DDEVTYPE_REF, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                     state.range(2) != 0})) {
         state.SkipWithError("the program could not start");
         return false;
     }
