@@ -8,13 +8,6 @@ namespace d3d9::ref {
 
 namespace {
 
-// Floor for values well inside the int range (std::floor is a library call
-// without SSE4.1).
-inline int FloorToInt(float x) {
-    const int i = static_cast<int>(x);
-    return x < static_cast<float>(i) ? i - 1 : i;
-}
-
 // The fractional part, so that wrap addressing works on any coordinate;
 // coordinates that are not finite read as 0.
 inline FloatLanes Wrap(FloatLanes u) {
