@@ -157,9 +157,10 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
     const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
-    // Whole groups of pixels with one or four samples take their depth test
-    // and writes a vector at a time; the alpha test would have to come
-    // between the depth test and the depth writes.
+    // Whole groups of pixels with one sample, or with two to four, take their
+    // depth test and writes a vector at a time; the alpha test would have to
+    // come between the depth test and the depth writes. Other groups go pixel
+    // by pixel, four samples at a time.
     const bool groupsOf4 = N >= 2 && N <= 4 && fullMask == (1u << N) - 1 && !alphaTest;
     const bool groupsOf1 = N == 1 && fullMask == 1 && !alphaTest;
     // Four bits per pixel, the first N of them used.
