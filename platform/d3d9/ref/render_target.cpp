@@ -48,35 +48,26 @@ std::uint32_t RenderTarget::QuantizeDepth(float z) const {
 
 namespace {
 
-// Fills words with the widest stores the processor has: clears touch every
-// sample of the frame, and wide stores fill memory about twice as fast as
-// four words at a time.
-void FillWords(std::uint32_t* p, std::size_t count, std::uint32_t value) {
+// Fills words or halfwords with the widest stores the processor has: clears
+// touch every sample of the frame, and wide stores fill memory about twice as
+// fast as four words at a time. A word holding the value once (or, for
+// halfwords, twice) is repeated across each vector.
+template <typename T>
+void Fill(T* p, std::size_t count, T value) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 2);
+    const auto pattern = static_cast<int>(sizeof(T) == 4 ? value : value * 0x10001u);
     std::size_t i = 0;
 #if defined(__AVX512F__)
-    const __m512i wide = _mm512_set1_epi32(static_cast<int>(value));
-    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(p + i, wide);
+    const __m512i wide = _mm512_set1_epi32(pattern);
+    for (; i + 64 / sizeof(T) <= count; i += 64 / sizeof(T)) _mm512_storeu_si512(p + i, wide);
 #elif defined(__AVX2__)
-    const __m256i wide = _mm256_set1_epi32(static_cast<int>(value));
-    for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), wide);
+    const __m256i wide = _mm256_set1_epi32(pattern);
+    for (; i + 32 / sizeof(T) <= count; i += 32 / sizeof(T)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), wide);
+    }
 #endif
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    for (; i < count; ++i) p[i] = value;
-}
-
-void FillHalfwords(std::uint16_t* p, std::size_t count, std::uint16_t value) {
-    std::size_t i = 0;
-    const auto v16 = static_cast<short>(value);
-#if defined(__AVX512F__)
-    const __m512i wide = _mm512_set1_epi16(v16);
-    for (; i + 32 <= count; i += 32) _mm512_storeu_si512(p + i, wide);
-#elif defined(__AVX2__)
-    const __m256i wide = _mm256_set1_epi16(v16);
-    for (; i + 16 <= count; i += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), wide);
-#endif
-    const __m128i v = _mm_set1_epi16(v16);
-    for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    const __m128i v = _mm_set1_epi32(pattern);
+    for (; i + 16 / sizeof(T) <= count; i += 16 / sizeof(T)) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
     for (; i < count; ++i) p[i] = value;
 }
 
@@ -116,7 +107,7 @@ int AverageThreeSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* d
     const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
                                                0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m256i three = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1), one = _mm256_set1_epi16(1);
+    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1);
     const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>((65536 + 2) / 3));
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     auto sums = [&](const std::uint32_t* twoPixels) {
@@ -129,7 +120,7 @@ int AverageThreeSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* d
     int x = 0;
     for (; x + 5 <= pixels; x += 4, src += 12) {
         // Channel sums of pixels 0, 2 in the low halves and 1, 3 in the high: packing keeps that order.
-        const __m256i total = _mm256_add_epi16(_mm256_packus_epi32(sums(src), sums(src + 6)), one);
+        const __m256i total = _mm256_add_epi16(_mm256_packus_epi32(sums(src), sums(src + 6)), ones16);
         const __m256i average = _mm256_mulhi_epu16(total, reciprocal);
         const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(average, average), order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
@@ -159,20 +150,20 @@ int AverageTwoSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst
 #endif
 
 #if defined(__AVX512BW__) && defined(__AVX512VL__)
-// Pixels of any count n of samples up to 16, averaged 8, 4 or 2 at a time
-// (as many as 32 words hold), up to `pixels` rounded down; returns how many
-// were done. Sample s of each pixel is picked out of the run of words, its
-// bytes widened and added: the sums and the rounding are the same whole
-// numbers as one pixel at a time.
-int AverageSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std::uint32_t* dst) {
-    const int step = n <= 4 ? 8 : n <= 8 ? 4 : 2;
-    const int words = step * static_cast<int>(n);
-    const auto lowWords = static_cast<__mmask16>(words >= 16 ? 0xFFFF : (1u << words) - 1);
-    const auto highWords = static_cast<__mmask16>(words <= 16 ? 0 : (1u << (words - 16)) - 1);
-    __m512i pick[kMaxSamples];
+// Pixels of 5 to 8 samples, four at a time (the 20 to 32 words of two
+// vectors), up to `pixels` rounded down to four; returns how many were done.
+// Sample s of each pixel is picked out of the run of words, its bytes widened
+// and added: the sums and the rounding are the same whole numbers as one pixel
+// at a time. (With 9 and more samples only two pixels fit, and one at a time
+// is as fast.)
+int AverageFewSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std::uint32_t* dst) {
+    constexpr int kStep = 4;
+    const int words = kStep * static_cast<int>(n);
+    const auto highWords = static_cast<__mmask16>((1u << (words - 16)) - 1);
+    __m512i pick[8];
     for (std::uint32_t s = 0; s < n; ++s) {
         alignas(64) std::int32_t index[16] = {};
-        for (int p = 0; p < step; ++p) index[p] = p * static_cast<int>(n) + static_cast<int>(s);
+        for (int p = 0; p < kStep; ++p) index[p] = p * static_cast<int>(n) + static_cast<int>(s);
         pick[s] = _mm512_load_si512(index);
     }
     const __m512i half = _mm512_set1_epi16(static_cast<short>(n / 2));
@@ -181,8 +172,8 @@ int AverageSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std:
     const __m512i reciprocal = _mm512_set1_epi16(static_cast<short>((65536 + n - 1) / n));
     const __m256i zero = _mm256_setzero_si256();
     int x = 0;
-    for (; x + step <= pixels; x += step, src += words) {
-        const __m512i low = _mm512_maskz_loadu_epi32(lowWords, src);
+    for (; x + kStep <= pixels; x += kStep, src += words) {
+        const __m512i low = _mm512_loadu_si512(src);
         const __m512i high = _mm512_maskz_loadu_epi32(highWords, src + 16);
         // Channel sums in 16-bit lanes, at most 16 x 255: four per pixel.
         __m512i sum = _mm512_setzero_si512();
@@ -195,7 +186,7 @@ int AverageSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std:
         const __m512i average = shift >= 0 ? _mm512_srl_epi16(total, _mm_cvtsi32_si128(shift))
                                            : _mm512_mulhi_epu16(total, reciprocal);
         const __m256i bytes = _mm512_mask_cvtepi16_epi8(zero, 0xFFFFFFFF, average);
-        _mm256_mask_storeu_epi32(dst + x, static_cast<__mmask8>((1u << step) - 1), bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
     }
     return x;
 }
@@ -260,11 +251,11 @@ void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool co
     auto fill = [&](const PendingClear& clear, int x0, int x1) {
         const std::size_t n = static_cast<std::size_t>(x1 - x0) * samples_;
         if (color) {
-            FillWords(ColorAt(x0, y), n, clear.colorValue);
+            Fill(ColorAt(x0, y), n, clear.colorValue);
         } else if (depthFormat_ == D3DFMT_D16) {
-            FillHalfwords(Depth16At(x0, y), n, static_cast<std::uint16_t>(clear.depthValue));
+            Fill(Depth16At(x0, y), n, static_cast<std::uint16_t>(clear.depthValue));
         } else {
-            FillWords(Depth32At(x0, y), n, clear.depthValue);
+            Fill(Depth32At(x0, y), n, clear.depthValue);
         }
     };
     // From the last clear back, each fills only what no later one has.
@@ -320,7 +311,7 @@ void RenderTarget::ResolveBandInto(int band, std::uint32_t* out, std::size_t pit
             std::find_if(list.rbegin(), list.rend(), [](const PendingClear& c) { return c.color; });
         if (lastColor != list.rend() && lastColor->rect == rows) {
             for (int y = rows.y0; y < rows.y1; ++y) {
-                FillWords(out + static_cast<std::size_t>(y) * pitchInPixels, static_cast<std::size_t>(width_),
+                Fill(out + static_cast<std::size_t>(y) * pitchInPixels, static_cast<std::size_t>(width_),
                           lastColor->colorValue);
             }
             return;
@@ -357,7 +348,7 @@ void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t p
             x = AverageThreeSampleRow(src, width_, dst);
         } else {
 #if defined(__AVX512BW__) && defined(__AVX512VL__)
-            x = AverageSampleRow(src, width_, n, dst);
+            if (n >= 5 && n <= 8) x = AverageFewSampleRow(src, width_, n, dst);
 #endif
         }
         src += static_cast<std::size_t>(x) * n;
