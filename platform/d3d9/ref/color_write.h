@@ -15,6 +15,23 @@
 
 namespace d3d9::ref {
 
+namespace detail {
+
+// Writes value into the samples of `written` among at[0 .. 3], each keeping
+// the bits of `keep` of what it held.
+[[gnu::always_inline]] inline void WriteFour(std::uint32_t* at, unsigned written, __m128i value, std::uint32_t keep) {
+    if (written == 0xF && keep == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    } else if (keep == 0) {
+        StoreWords(at, written, value);
+    } else {
+        const __m128i kept = _mm_and_si128(LoadWords(at, written), _mm_set1_epi32(static_cast<int>(keep)));
+        StoreWords(at, written, _mm_or_si128(value, kept));
+    }
+}
+
+}  // namespace detail
+
 // Writes (or blends) the pixel's colour into its covered samples.
 [[gnu::always_inline]] inline void WriteColor(const PixelPipeline& pipeline, std::uint32_t src, UINT samples,
                                               std::uint32_t mask, std::uint32_t* dst) {
@@ -23,19 +40,9 @@ namespace d3d9::ref {
     if (!blend) {
         const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
         const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-        const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
         for (UINT s = 0; s < samples; s += 4) {
             const unsigned written = (mask >> s) & 0xF;
-            if (written == 0) continue;
-            std::uint32_t* const at = dst + s;
-            if (written == 0xF && keep == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
-            } else if (keep == 0) {
-                detail::StoreWords(at, written, four);
-            } else {
-                const __m128i old = detail::LoadWords(at, written);
-                detail::StoreWords(at, written, _mm_or_si128(four, _mm_and_si128(old, kept)));
-            }
+            if (written != 0) detail::WriteFour(dst + s, written, four, keep);
         }
         return;
     }
@@ -89,8 +96,6 @@ template <UINT N>
                                                     std::uint64_t written, std::uint32_t* dst) {
     const unsigned blended = BlendedLanes(pipeline, colors);
     const WordLanes values = (colors & pipeline.writeMask) | pipeline.fixedBits;
-    const std::uint32_t keep = pipeline.keepMask;
-    const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
     for (int k = 0; k < kLanes; ++k) {
         const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);
         if (mask == 0) continue;
@@ -99,15 +104,7 @@ template <UINT N>
             WriteColor(pipeline, colors[k], N, mask, samples);
             continue;
         }
-        const __m128i value = _mm_set1_epi32(static_cast<int>(values[k]));
-        if (mask == 0xF && keep == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(samples), value);
-        } else if (keep == 0) {
-            detail::StoreWords(samples, mask, value);
-        } else {
-            const __m128i old = detail::LoadWords(samples, mask);
-            detail::StoreWords(samples, mask, _mm_or_si128(value, _mm_and_si128(old, kept)));
-        }
+        detail::WriteFour(samples, mask, _mm_set1_epi32(static_cast<int>(values[k])), pipeline.keepMask);
     }
 }
 
