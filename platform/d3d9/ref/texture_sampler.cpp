@@ -276,12 +276,11 @@ inline DoubleLanes ToDouble(IntLanes x) { return __builtin_convertvector(x, Doub
 inline FloatLanes Narrow(DoubleLanes x) { return __builtin_convertvector(x, FloatLanes); }
 
 // The anisotropic probes of the lanes of `minified`, along the footprint's
-// major axis; lanes whose footprint is round enough keep one ordinary sample
-// (`mip`, linear). fux .. fvy are the derivatives in level-0 texels. Worked out
+// major axis; lanes whose footprint is round enough keep the one ordinary
+// sample f holds. fux .. fvy are the derivatives in level-0 texels. Worked out
 // in double precision, every operation as for one lane alone.
-void AnisotropicFootprints(const SamplerSetup& s, unsigned minified, const MipLanes& mip, FloatLanes fux,
-                           FloatLanes fvx, FloatLanes fuy, FloatLanes fvy, float width, float height,
-                           FootprintLanes& f) {
+void AnisotropicFootprints(const SamplerSetup& s, unsigned minified, FloatLanes fux, FloatLanes fvx, FloatLanes fuy,
+                           FloatLanes fvy, float width, float height, FootprintLanes& f) {
     // The footprint's ellipse: its axes are the singular values of the
     // Jacobian [ux uy; vx vy], the major axis along the first singular vector.
     const DoubleLanes ux = ToDouble(fux), vx = ToDouble(fvx), uy = ToDouble(fuy), vy = ToDouble(fvy);
@@ -318,9 +317,9 @@ void AnisotropicFootprints(const SamplerSetup& s, unsigned minified, const MipLa
     }
     const IntLanes chosen = LaneMask(elongated);
     const MipLanes along = ChooseLevels(s, lod, chosen);
-    f.mip.level0 = chosen ? along.level0 : mip.level0;
-    f.mip.level1 = chosen ? along.level1 : mip.level1;
-    f.mip.weight1 = chosen ? along.weight1 : mip.weight1;
+    f.mip.level0 = chosen ? along.level0 : f.mip.level0;
+    f.mip.level1 = chosen ? along.level1 : f.mip.level1;
+    f.mip.weight1 = chosen ? along.weight1 : f.mip.weight1;
     f.mip.twoLevels = Bits(f.mip.level1 != f.mip.level0) != 0;
     f.pointBits &= ~elongated;
     f.probes = chosen ? probes : f.probes;
@@ -451,7 +450,7 @@ void SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned activ
     f.probes = SplatInt(1);
     f.first = f.stepU = f.stepV = Splat(0.0f);
     f.scale = Splat(1.0f / 255.0f);
-    if (anisotropic) AnisotropicFootprints(s, minified, f.mip, fux, fvx, fuy, fvy, width, height, f);
+    if (anisotropic) AnisotropicFootprints(s, minified, fux, fvx, fuy, fvy, width, height, f);
     out = SampleFootprints(s, u, v, f);
 }
 
