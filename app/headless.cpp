@@ -68,7 +68,6 @@ void DrawFrame(bool withOverlay) {
     if (!withOverlay) g_font = nullptr;
     RenderFrame();
     g_font = font;
-    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
 
 HRESULT ResolveBackBuffer(IDirect3DDevice9* device, IDirect3DSurface9* copy) {

@@ -26,8 +26,8 @@ void CloseProgramWindow(HWND window, const char* windowClass);
 // ReportFailure says for the step that failed.
 const char* StartProgram(HWND window);
 
-// RenderFrame with the current geometry, with or without the text overlay,
-// and the blend state left as the idle pass leaves it.
+// RenderFrame with the current geometry, with or without the text overlay;
+// the device's states stay as RenderFrame leaves them (blending on).
 void DrawFrame(bool withOverlay);
 
 // The resolved back buffer, as the screenshot reads it: 0x00RRGGBB words,

@@ -23,13 +23,14 @@
 namespace {
 
 // FNV-1a over the resolved back buffer, four bytes a pixel as the surface
-// holds them (blue, green, red, then the X8 byte, which reads back as zero).
+// holds them: blue, green, red, then the X8 byte, which reads back as 0xFF.
 bool Digest(std::uint64_t& digest) {
     const BackBufferPixels frame = ReadBackBuffer(g_device);
     if (frame.width == 0) return false;
     digest = 1469598103934665603ull;
     for (const std::uint32_t pixel : frame.pixels) {
-        for (int byte = 0; byte < 4; ++byte) digest = (digest ^ ((pixel >> (8 * byte)) & 0xFF)) * 1099511628211ull;
+        const std::uint32_t stored = 0xFF000000u | pixel;
+        for (int byte = 0; byte < 4; ++byte) digest = (digest ^ ((stored >> (8 * byte)) & 0xFF)) * 1099511628211ull;
     }
     return true;
 }

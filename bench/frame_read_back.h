@@ -8,4 +8,5 @@ inline void DrawFrameAndReadBack(IDirect3DSurface9* copy) {
     BuildGeometry(0.0);
     DrawFrame(true);
     ResolveBackBuffer(g_device, copy);
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }

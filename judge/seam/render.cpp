@@ -205,6 +205,7 @@ RenderedFrame Renderer::Render(const FrameSettings& settings) {
     ComposeStatusLine();
 
     DrawFrame(settings.overlay);
+    g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
     frame.image = ReadBackBuffer();
     frame.spokes = ReadSpokes();
@@ -369,6 +370,7 @@ Image Renderer::RenderTubeWithLevels(double phase, TextureFilter filter, const s
         DrawFrame(false);
         g_tubeTexture = plain;
         g_device->SetTexture(0, nullptr);
+        g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         image = ReadBackBuffer();
     }
     texture->Release();
