@@ -1,25 +1,26 @@
-// The process-wide state, with the values every run starts from.
-#include "app/serrivue.h"
+// The process-wide state. Its values are set in one place, SetStartValues,
+// before anything else runs.
+#include "app/headless.h"
 
 // User settings.
-D3DMULTISAMPLE_TYPE g_fsaaSamples = D3DMULTISAMPLE_NONE;
-int g_filterMode = 0;
-bool g_depth24 = true;
-D3DDEVTYPE g_deviceType = D3DDEVTYPE_HAL;
-bool g_fullscreen = false;
-int g_mipmapping = 1;
-int g_fog = 0;
-bool g_drawTube = true;
-int g_textureStage = 0;
-bool g_animate = false;
-int g_animSpeed = 100;
-int g_sequenceLength = 25;
+D3DMULTISAMPLE_TYPE g_fsaaSamples;
+int g_filterMode;
+bool g_depth24;
+D3DDEVTYPE g_deviceType;
+bool g_fullscreen;
+int g_mipmapping;
+int g_fog;
+bool g_drawTube;
+int g_textureStage;
+bool g_animate;
+int g_animSpeed;
+int g_sequenceLength;
 
 // Window and back-buffer size.
-int g_width = 800;
-int g_height = 600;
+int g_width;
+int g_height;
 
-// Graphics objects.
+// Graphics objects: ReleaseAll lets go of them.
 IDirect3D9* g_d3d = nullptr;
 IDirect3DDevice9* g_device = nullptr;
 OverlayFont* g_font = nullptr;
@@ -29,17 +30,24 @@ IDirect3DVertexBuffer9* g_tubeVB = nullptr;
 IDirect3DVertexBuffer9* g_spokesVB = nullptr;
 
 // Figures read from the device.
-DWORD g_maxAnisotropy = 0;
-UINT g_initialTextureMem = 0;
-UINT g_currentTextureMem = 0;
+DWORD g_maxAnisotropy;
+UINT g_initialTextureMem;
+UINT g_currentTextureMem;
 
 // Main-loop, animation and capture state.
-unsigned int g_frameCounter = 0;
-int g_picturesLeft = 0;
-DWORD g_sequenceStamp = 0;
-char g_fileName[256] = "";
+unsigned int g_frameCounter;
+int g_picturesLeft;
+DWORD g_sequenceStamp;
+char g_fileName[256];
 
 // Command and overlay state.
-int g_heldKey = 0;
-char g_statusLine[256] = "";
-bool g_renderBlocked = true;
+int g_heldKey;
+char g_statusLine[256];
+bool g_renderBlocked;
+
+namespace {
+
+// The values every run starts from, set while the program loads.
+[[maybe_unused]] const bool kStartValuesSet = (SetStartValues(), true);
+
+}  // namespace

@@ -1,18 +1,10 @@
 // The entry point: window, usage text, the start-up chain, the main loop.
+#include "app/headless.h"
 #include "app/shell.h"
 
 namespace {
 
 constexpr UINT_PTR kIconId = 101;
-
-// Builds the graphics state; returns the failed step, or null.
-const char* RunStartupChain(HWND window) {
-    if (FAILED(CreateDevice(window))) return CannotCreateDevice;
-    if (FAILED(ResetDevice(window))) return CannotResetDevice;
-    if (FAILED(LoadTextures())) return CannotLoadTextures;
-    if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -45,20 +37,10 @@ void RunMainLoop(MSG& record) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HINSTANCE module = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_CLASSDC;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = WindowName;
-    RegisterClassExA(&windowClass);
-
-    HWND window = CreateWindowExA(0, WindowName, WindowName, WS_OVERLAPPED, 0, 0, g_width, g_height,
-                                  GetDesktopWindow(), nullptr, module, nullptr);
+    HWND window = OpenProgramWindow(WindowName, WindowProc, g_width, g_height);
     if (window == nullptr) {
         // Without a window (no display) nothing could ever be shown or ended.
         ReportFailure(CannotCreateWindow);
-        UnregisterClassA(WindowName, module);
         return 1;
     }
     SendMessageA(window, WM_SETICON, ICON_SMALL,
@@ -67,7 +49,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                  reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIconId))));
     MessageBoxA(window, UsageText, UsageCaption, MB_ICONERROR);
 
-    if (const char* failedStep = RunStartupChain(window)) {
+    if (const char* failedStep = StartProgram(window)) {
         ReportFailure(failedStep);
     } else {
         ShowWindow(window, SW_SHOWDEFAULT);

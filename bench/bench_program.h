@@ -3,21 +3,12 @@
 // and with the scene asked for.
 #pragma once
 
-#include "app/serrivue.h"
+#include "app/headless.h"
 #include "app/shell.h"
 
 // The window, made at the first call.
 inline HWND BenchWindow() {
-    static const HWND window = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_CLASSDC;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = "serrivue bench";
-        RegisterClassExA(&windowClass);
-        return CreateWindowExA(0, "serrivue bench", "serrivue bench", WS_OVERLAPPED, 0, 0, 800, 600,
-                               GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    }();
+    static const HWND window = OpenProgramWindow("serrivue bench", WindowProc, 800, 600);
     return window;
 }
 
@@ -41,6 +32,5 @@ inline bool StartScene(const BenchScene& scene) {
     g_filterMode = scene.filter;
     g_drawTube = scene.tube;
     g_fog = scene.fog;
-    return window != nullptr && SUCCEEDED(CreateDevice(window)) && SUCCEEDED(ResetDevice(window)) &&
-           SUCCEEDED(LoadTextures()) && SUCCEEDED(BuildGeometry(0.0));
+    return window != nullptr && StartProgram(window) == nullptr;
 }

@@ -22,31 +22,17 @@
 
 namespace {
 
-// FNV-1a over the resolved back buffer.
+// FNV-1a over the resolved back buffer, four bytes a pixel as the surface
+// holds them: blue, green, red, then the X8 byte, which reads back as 0xFF.
 bool Digest(std::uint64_t& digest) {
-    IDirect3DSurface9* copy = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(g_device->CreateOffscreenPlainSurface(g_width, g_height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr))) {
-        return false;
+    const BackBufferPixels frame = ReadBackBuffer(g_device);
+    if (frame.width == 0) return false;
+    digest = 1469598103934665603ull;
+    for (const std::uint32_t pixel : frame.pixels) {
+        const std::uint32_t stored = 0xFF000000u | pixel;
+        for (int byte = 0; byte < 4; ++byte) digest = (digest ^ ((stored >> (8 * byte)) & 0xFF)) * 1099511628211ull;
     }
-    bool ok = SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
-              SUCCEEDED(g_device->GetRenderTargetData(backBuffer, copy));
-    if (backBuffer) backBuffer->Release();
-    D3DLOCKED_RECT locked;
-    if (ok && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        digest = 1469598103934665603ull;
-        for (int y = 0; y < g_height; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
-            for (int i = 0; i < g_width * 4; ++i) digest = (digest ^ row[i]) * 1099511628211ull;
-        }
-        copy->UnlockRect();
-    } else {
-        ok = false;
-    }
-    copy->Release();
-    return ok;
+    return true;
 }
 
 // Overlapping triangles of random place, depth and colour, some cut by the

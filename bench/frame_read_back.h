@@ -2,15 +2,11 @@
 // system memory instead of shown: what a device costs without the window system.
 #pragma once
 
-#include "app/serrivue.h"
+#include "app/headless.h"
 
 inline void DrawFrameAndReadBack(IDirect3DSurface9* copy) {
     BuildGeometry(0.0);
-    RenderFrame();
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (SUCCEEDED(g_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-        g_device->GetRenderTargetData(backBuffer, copy);
-        backBuffer->Release();
-    }
+    DrawFrame(true);
+    ResolveBackBuffer(g_device, copy);
     g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }

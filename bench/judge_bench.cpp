@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "judge/commands.h"
-#include "judge/coverage.h"
-#include "judge/edge_series.h"
-#include "judge/filter_series.h"
-#include "judge/render.h"
-#include "judge/tube_ideal.h"
+#include "judge/cli/commands.h"
+#include "judge/measure/coverage.h"
+#include "judge/runs/edge_series.h"
+#include "judge/runs/filter_series.h"
+#include "judge/seam/render.h"
+#include "judge/runs/tube_ideal.h"
 
 namespace {
 

@@ -1,33 +1,11 @@
 #include "d3dx9/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <string>
+
+#include "files/whole_file.h"
 
 namespace d3dx {
-
-namespace {
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
     if (path == nullptr) {
@@ -55,27 +33,9 @@ HRESULT WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
     if (path == nullptr || *path == '\0') {
         return E_INVALIDARG;
     }
-    // A name no other writer uses: the target's name, this process and a count.
-    static unsigned counter = 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = std::string(path) + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return E_FAIL;
-        }
-    }
-    if (fd < 0) {
-        return E_FAIL;
-    }
-    const bool written = WriteAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
-        ::unlink(temporary.c_str());
-        return E_FAIL;
-    }
-    return S_OK;
+    const int error = files::WriteWholeFile(path, bytes);
+    errno = error;
+    return error == 0 ? S_OK : E_FAIL;
 }
 
 }  // namespace d3dx

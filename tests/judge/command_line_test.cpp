@@ -1,19 +1,28 @@
 // The judge's command line: usage errors exit 2, a device that cannot be made
 // or a file that cannot be written exits 1 with one line and no partial file,
-// and a shot writes a picture the device drew.
+// a special file named as output is written into and never replaced, and a
+// shot writes a picture the device drew.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <thread>
 
-#include "judge/commands.h"
+#include "judge/cli/commands.h"
+#include "judge/runs/tube_ideal.h"
 #include "testhooks/testhooks.h"
 #include "tests/support/scratch_folder.h"
 
@@ -26,10 +35,11 @@ struct JudgeRun {
     std::string output;  // standard error and output together
 };
 
-JudgeRun RunJudge(const std::string& arguments, const fs::path& folder) {
+// `shell` runs first in the same shell, e.g. to set a limit the judge inherits.
+JudgeRun RunJudge(const std::string& arguments, const fs::path& folder, const std::string& shell = "") {
     const fs::path log = folder / "judge.log";
-    const std::string command = "cd '" + folder.string() + "' && '" SERRIVUE_JUDGE_BINARY "' " + arguments +
-                                " >'" + log.string() + "' 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && " + shell + " '" SERRIVUE_JUDGE_BINARY "' " +
+                                arguments + " >'" + log.string() + "' 2>&1";
     JudgeRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -72,8 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"IdealPictureType", "ideal -o a.jpg"},
                     UsageCase{"IdealPhaseNotANumber", "ideal --phase soon"},
                     UsageCase{"FiltersUnknownDevice", "filters --device gpu"},
-                    UsageCase{"LodUnknownFilter", "lod --filter cubic"}),
+                    UsageCase{"LodUnknownFilter", "lod --filter cubic"},
+                    // A phase that is no finite number would draw a scene without its objects.
+                    UsageCase{"ShotPhaseNotANumber", "shot --device ref --phase nan -o a.png"},
+                    UsageCase{"ShotPhaseInfinite", "shot --device ref --phase inf -o a.png"},
+                    UsageCase{"IdealPhaseNotANumberValue", "ideal --phase NaN -o a.png"},
+                    UsageCase{"FiltersPhaseInfinite", "filters --device ref --phase -inf"},
+                    UsageCase{"LodPhaseNotANumber", "lod --device ref --phase nan -o a.svg"},
+                    UsageCase{"LodPhaseBeyondDouble", "lod --device ref --phase 1e999 -o a.svg"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(JudgeCommandLine, AnUnknownCommandIsNamed) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run = RunJudge("frobnicate --device ref", folder.Path());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("serrivue-judge: unknown command 'frobnicate'\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << run.output;
+}
 
 TEST(JudgeShot, WritesThePictureItDrew) {
     testsupport::ScratchFolder folder;
@@ -103,6 +128,106 @@ TEST(JudgeShot, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
     const JudgeRun missing = RunJudge("shot --device ref -o no/such/folder/a.png", folder.Path());
     EXPECT_EQ(missing.status, 1) << missing.output;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"});
+}
+
+bool IsLinkTo(const fs::path& link, const char* target) {
+    return fs::is_symlink(link) && fs::read_symlink(link) == target;
+}
+
+TEST(JudgeShot, ADeviceNamedAsOutputIsWrittenIntoNeverReplaced) {
+    testsupport::ScratchFolder folder;
+    const fs::path null = fs::path(folder.Path()) / "null.png";
+    const fs::path full = fs::path(folder.Path()) / "full.png";
+    fs::create_symlink("/dev/null", null);
+    fs::create_symlink("/dev/full", full);
+
+    const JudgeRun written = RunJudge("shot --device ref --object fan -o null.png", folder.Path());
+    EXPECT_EQ(written.status, 0) << written.output;
+    EXPECT_TRUE(IsLinkTo(null, "/dev/null")) << "the device is written into, not replaced";
+
+    // A device that takes nothing: the write fails as on a full disk.
+    const JudgeRun refused = RunJudge("shot --device ref --object fan -o full.png", folder.Path());
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_TRUE(IsLinkTo(full, "/dev/full"));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"full.png", "null.png"}));
+}
+
+TEST(JudgeShot, AFifoNamedAsOutputIsWrittenIntoOrRefusedNeverReplaced) {
+    testsupport::ScratchFolder folder;
+    const fs::path pipe = fs::path(folder.Path()) / "pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    // Nobody reads it: refused at once instead of waiting for a reader.
+    const JudgeRun unread = RunJudge("shot --device ref --object fan -o pipe.png", folder.Path());
+    EXPECT_EQ(unread.status, 1) << unread.output;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+
+    // Read while the judge writes: the picture arrives through the FIFO.
+    const int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::atomic<bool> judgeEnded{false};
+    std::string received;
+    std::thread drain([&] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0) {
+                received.append(buffer, static_cast<std::size_t>(n));
+            } else if (judgeEnded) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+    });
+    const JudgeRun read = RunJudge("shot --device ref --object fan -o pipe.png", folder.Path());
+    judgeEnded = true;
+    drain.join();
+    close(reader);
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(received.substr(1, 3), "PNG");
+    EXPECT_GT(received.size(), 1000u);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pipe.png"});
+}
+
+TEST(JudgeLod, AWriteCutShortExitsOneAndLeavesNoPartialPlot) {
+    testsupport::ScratchFolder folder;
+    // A file-size limit of a few KiB makes the plot's write fail part of the way,
+    // as a full disk would; the signal that would end the judge is ignored.
+    const JudgeRun run = RunJudge("lod --device ref -o lod.svg", folder.Path(), "trap '' XFSZ; ulimit -f 4;");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write lod.svg"), std::string::npos) << run.output;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(JudgeLod, AHugePhaseIsTakenInTheAnimationsPeriod) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun huge = RunJudge("lod --device ref --phase 1e308", folder.Path());
+    ASSERT_EQ(huge.status, 0) << huge.output;
+    EXPECT_EQ(huge.output.find(": 0 pixels"), std::string::npos) << huge.output;
+    char inPeriod[64];
+    std::snprintf(inPeriod, sizeof inPeriod, "%.17g", std::fmod(1e308, judge::kAnimationPeriod));
+    const JudgeRun same = RunJudge(std::string("lod --device ref --phase ") + inPeriod, folder.Path());
+    EXPECT_EQ(huge.output, same.output);
+}
+
+TEST(JudgeIdeal, APhaseThatIsNoFiniteNumberIsNeverCached) {
+    testsupport::ScratchFolder folder;
+    ::setenv("XDG_CACHE_HOME", folder.Path().c_str(), 1);
+    int opened = 0;
+    const judge::TubeIdealResult ideal = judge::TubeIdeal(
+        [&](std::string&) {
+            ++opened;
+            return static_cast<judge::Renderer*>(nullptr);
+        },
+        std::nan(""), 2);
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_TRUE(ideal.image.Empty());
+    EXPECT_FALSE(ideal.reason.empty());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
 TEST(JudgeShot, ADeviceThatCannotBeCreatedExitsOneWithOneLine) {

@@ -7,8 +7,10 @@
 #include <regex>
 #include <set>
 
-#include "judge/commands.h"
-#include "judge/report.h"
+#include "judge/cli/commands.h"
+#include "judge/output/report_page.h"
+#include "judge/output/report_pictures.h"
+#include "judge/output/svg_plots.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -173,20 +175,21 @@ std::vector<judge::DeviceTextureFindings> TextureFindings() {
     for (judge::Device device : {judge::Device::Hal, judge::Device::Ref}) {
         judge::DeviceTextureFindings findings;
         findings.device = device;
-        for (int filter = 0; filter < 3; ++filter) {
+        for (const judge::TextureFilter filter : judge::kTextureFilters) {
             judge::FilterRow row;
             row.filter = filter;
-            row.mipmapping = filter != 0;
-            row.figures.meanAbsolute.all = device == judge::Device::Hal ? 12.34 + filter : 43.21 + filter;
+            row.mipmapping = filter != judge::TextureFilter::Point;
+            const int number = static_cast<int>(filter);
+            row.figures.meanAbsolute.all = device == judge::Device::Hal ? 12.34 + number : 43.21 + number;
             row.figures.sharpness = 0.777;
             row.figures.extraDetail = 0.123;
             findings.filters.push_back(row);
         }
         judge::LevelRings rings;
-        rings.shown = {{0.2, 0.3}};
-        rings.asked = {{0.2, 0.25}};
+        rings.shown = {std::vector<double>(judge::kAngleBins, 0.3)};
+        rings.asked = {std::vector<double>(judge::kAngleBins, 0.25)};
         rings.largestDeviation = 0.456;
-        findings.levels.push_back(judge::LevelFindings{2, rings});
+        findings.levels.push_back(judge::LevelFindings{judge::TextureFilter::Anisotropic, rings});
         devices.push_back(findings);
     }
     return devices;
@@ -206,6 +209,7 @@ TEST(ReportPage, TextureSectionShowsEachDevicesFiguresPicturesAndPlots) {
     }
     EXPECT_NE(page.find("<title>HAL, anisotropic</title>"), std::string::npos);
     EXPECT_NE(page.find("<title>REF, anisotropic</title>"), std::string::npos);
+    EXPECT_NE(page.find("<polygon"), std::string::npos) << "the level rings are drawn";
     EXPECT_EQ(judge::ReportPage(Findings(), {1, 2, 4}).find("Texture filtering"), std::string::npos);
 }
 

@@ -1,10 +1,9 @@
 #include "tests/support/program_fixture.h"
 
-#include "tests/support/readback.h"
-#include "tests/support/shell_fixture.h"
-
 #include <cstdlib>
-#include <cstring>
+
+#include "app/headless.h"
+#include "app/shell.h"
 
 namespace testsupport {
 
@@ -12,19 +11,21 @@ namespace {
 
 constexpr const char* WindowClass = "serrivue program test";
 
-// The values a run starts with, on the reference device, which is exact on every machine.
-void SetStartValues() {
-    ResetGlobals();
+// The values a run starts with, on the reference device, which is exact on
+// every machine, and the status line the first message composes.
+void StartOnTheReferenceDevice() {
+    ReleaseAll();
+    SetStartValues();
     g_deviceType = D3DDEVTYPE_REF;
-    std::strcpy(g_statusLine, "0xFSAA, texture filter: point, zb: 24X8, mipmap, REF, no fog");
+    ComposeStatusLine();
 }
 
 }  // namespace
 
 Frame ReadBackFrame() {
-    const Image image = ReadBackBuffer(g_device);
-    EXPECT_NE(image.width, 0u) << "cannot read the back buffer back";
-    return Frame{static_cast<int>(image.width), static_cast<int>(image.height), image.pixels};
+    BackBufferPixels image = ReadBackBuffer(g_device);
+    EXPECT_NE(image.width, 0) << "cannot read the back buffer back";
+    return Frame{image.width, image.height, std::move(image.pixels)};
 }
 
 void ProgramTest::SetUp() {
@@ -35,14 +36,13 @@ void ProgramTest::SetUp() {
         savedTemporaryFolder = previous;
     }
     setenv("TMPDIR", temporaryFolder->Path().c_str(), 1);
-    SetStartValues();
+    StartOnTheReferenceDevice();
 }
 
 void ProgramTest::TearDown() {
     ReleaseAll();
     if (window != nullptr) {
-        DestroyWindow(window);
-        UnregisterClassA(WindowClass, GetModuleHandleA(nullptr));
+        CloseProgramWindow(window, WindowClass);
         window = nullptr;
     }
     if (hadTemporaryFolder) {
@@ -55,28 +55,15 @@ void ProgramTest::TearDown() {
 }
 
 void ProgramTest::OpenProgram(int windowWidth, int windowHeight, bool programWindowProc) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = programWindowProc ? WindowProc : DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = WindowClass;
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, WindowClass, WindowClass, WS_OVERLAPPED, 0, 0, windowWidth, windowHeight,
-                             GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    window = OpenProgramWindow(WindowClass, programWindowProc ? WindowProc : DefWindowProcA, windowWidth,
+                               windowHeight);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(CreateDevice(window), S_OK);
-    ASSERT_EQ(ResetDevice(window), S_OK);
-    ASSERT_EQ(LoadTextures(), S_OK);
-    ASSERT_EQ(BuildGeometry(0.0), S_OK);
+    const char* failedStep = StartProgram(window);
+    ASSERT_EQ(failedStep, nullptr) << failedStep;
 }
 
 Frame ProgramTest::DrawFrame(bool withOverlay) {
-    OverlayFont* font = g_font;
-    if (!withOverlay) {
-        g_font = nullptr;
-    }
-    RenderFrame();
-    g_font = font;
+    ::DrawFrame(withOverlay);
     return ReadBackFrame();
 }
 

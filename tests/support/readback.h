@@ -1,6 +1,5 @@
-// Reading the resolved back buffer of a device, the way the program's
-// screenshot does: GetBackBuffer, CreateOffscreenPlainSurface (system memory,
-// D3DFMT_X8R8G8B8), GetRenderTargetData, LockRect.
+// The resolved back buffer of a device as the program reads it
+// (ReadBackBuffer of app/headless.h), in the tests' picture type.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,62 @@
+// The judge's commands; each returns the process's exit status:
+// 0 done, 1 a device or a file failed (one line on standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "judge/seam/render.h"
+
+namespace judge {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct ShotOptions {
+    Device device = Device::Hal;
+    FrameSettings settings;
+    std::string output;
+};
+int RunShot(const ShotOptions& options);
+
+struct EdgesOptions {
+    Device device = Device::Hal;
+    std::vector<int> samples;
+};
+int RunEdges(const EdgesOptions& options);
+
+struct PatternOptions {
+    Device device = Device::Hal;
+    int samples = 4;
+    std::string output;  // the pattern as a picture, when set
+};
+int RunPattern(const PatternOptions& options);
+
+struct IdealOptions {
+    double phase = 0.0;
+    std::string output;  // the ideal rounded to bytes, when set
+};
+int RunIdeal(const IdealOptions& options);
+
+struct FiltersOptions {
+    Device device = Device::Hal;
+    double phase = 0.0;
+};
+int RunFilters(const FiltersOptions& options);
+
+struct LodOptions {
+    Device device = Device::Hal;
+    TextureFilter filter = TextureFilter::Linear;
+    double phase = 0.0;
+    std::string output;  // the polar plot as an SVG file, when set
+};
+int RunLod(const LodOptions& options);
+
+struct ReportOptions {
+    std::string folder;
+    std::vector<int> samples;
+};
+int RunReport(const ReportOptions& options);
+
+}  // namespace judge

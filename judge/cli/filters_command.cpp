@@ -1,0 +1,23 @@
+#include <cstdio>
+
+#include "judge/cli/command_steps.h"
+#include "judge/cli/commands.h"
+#include "judge/output/text_tables.h"
+#include "judge/runs/filter_series.h"
+#include "judge/runs/tube_ideal.h"
+
+namespace judge {
+
+int RunFilters(const FiltersOptions& options) {
+    const TubeIdealResult ideal = TubeIdealOnReferenceDevice(options.phase);
+    if (ideal.image.Empty()) return Failed(ideal.reason);
+    std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
+    if (!renderer) return kExitFailed;
+    std::string reason;
+    const std::vector<FilterRow> rows = MeasureFilterSeries(*renderer, ideal.image, options.phase, reason);
+    if (rows.empty()) return Failed(reason);
+    std::fputs(FormatFilterTable(options.device, rows).c_str(), stdout);
+    return kExitDone;
+}
+
+}  // namespace judge

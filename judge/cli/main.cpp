@@ -1,0 +1,183 @@
+// serrivue-judge: renders the viewer's scenes headlessly through the viewer's
+// own code and measures them.
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "judge/cli/commands.h"
+#include "judge/output/image_file.h"
+#include "serrivue_version.h"
+
+namespace {
+
+using judge::Device;
+
+const std::map<std::string, Device> kDevices{{"hal", Device::Hal}, {"ref", Device::Ref}};
+const std::map<std::string, judge::TextureFilter> kFilters{{"point", judge::TextureFilter::Point},
+                                                           {"linear", judge::TextureFilter::Linear},
+                                                           {"anisotropic", judge::TextureFilter::Anisotropic}};
+const std::map<std::string, bool> kSwitches{{"on", true}, {"off", false}};
+const std::map<std::string, bool> kObjects{{"tube", true}, {"fan", false}};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An option that takes one of the names of `choices` (any case) and stores its value.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& target,
+                       const std::map<std::string, Value>& choices, const std::string& description) {
+    std::vector<std::string> names;
+    std::string text;
+    for (const auto& choice : choices) {
+        names.push_back(choice.first);
+        text += (text.empty() ? "" : "|") + choice.first;
+    }
+    return command
+        .add_option_function<std::string>(
+            name, [&target, &choices](const std::string& value) { target = choices.at(Lower(value)); }, description)
+        ->check(CLI::IsMember(names, CLI::ignore_case))
+        ->option_text(text);
+}
+
+void AddDeviceOption(CLI::App& command, Device& device) {
+    AddChoice(command, "--device", device, kDevices, "hal (the adapter, OpenGL) or ref (the reference rasterizer)");
+}
+
+// A phase that reads as a number but no finite one (nan, inf, 1e999) would
+// turn the scene into nothing; anything else is left to the option's own parsing.
+std::string FinitePhase(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && !std::isfinite(value)) return "the phase must be a finite number";
+    return std::string();
+}
+
+CLI::Option* AddPhaseOption(CLI::App& command, double& phase) {
+    return command.add_option("--phase", phase, "animation phase (default 0)")->check(FinitePhase);
+}
+
+// The first word names no command (CLI11 would only say that one is required).
+const char* UnknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return nullptr;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->check_name(argv[1])) return nullptr;
+    }
+    return argv[1];
+}
+
+std::string PictureName(const std::string& path) {
+    return judge::IsPictureName(path) ? std::string() : std::string("the name must end in .bmp or .png");
+}
+
+// The error and the usage of the command it concerns.
+int Usage(const CLI::App& app, const CLI::Error& error) {
+    const CLI::App* command = &app;
+    for (const CLI::App* sub : app.get_subcommands()) command = sub;
+    std::fprintf(stderr, "serrivue-judge: %s\n\n%s", error.what(), command->help().c_str());
+    return judge::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");
+
+    judge::ShotOptions shot;
+    std::string mip = "on";
+    CLI::App* shotCommand = app.add_subcommand("shot", "one frame with any settings the keys can make");
+    AddDeviceOption(*shotCommand, shot.device);
+    shotCommand->add_option("--samples", shot.settings.samples, "1 (no FSAA) or 2 to 16")
+        ->check(CLI::Range(1, 16));
+    AddChoice(*shotCommand, "--filter", shot.settings.filter, kFilters, "texture filter");
+    AddChoice(*shotCommand, "--mip", shot.settings.mipmapping, kSwitches, "mipmapping");
+    shotCommand->add_flag("--coloured-mips", shot.settings.colouredMips, "the texture with coloured mip levels");
+    shotCommand->add_flag("--fog", shot.settings.fog, "exponential fog");
+    AddChoice(*shotCommand, "--object", shot.settings.tube, kObjects, "the test object");
+    shotCommand->add_option("--stage", shot.settings.textureStage, "texture stage 0 or 1")->check(CLI::Range(0, 1));
+    shotCommand->add_option("--phase", shot.settings.phase, "animation phase (turns the objects as the animation would)")
+        ->check(FinitePhase);
+    bool noOverlay = false;
+    shotCommand->add_flag("--no-overlay", noOverlay, "leave out the text overlay");
+    shotCommand->add_option("-o,--output", shot.output, "picture file, .bmp or .png")
+        ->required()
+        ->check(PictureName);
+
+    judge::EdgesOptions edges;
+    CLI::App* edgesCommand = app.add_subcommand("edges", "edge anti-aliasing against the exact coverage of the fan");
+    AddDeviceOption(*edgesCommand, edges.device);
+    edgesCommand->add_option("--samples", edges.samples, "sample counts, e.g. 1,2,4 (default 1 to 9)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 16));
+
+    judge::PatternOptions pattern;
+    CLI::App* patternCommand = app.add_subcommand("pattern", "the sample positions found in rendered pixels");
+    AddDeviceOption(*patternCommand, pattern.device);
+    patternCommand->add_option("--samples", pattern.samples, "sample count, 1 to 16")->check(CLI::Range(1, 16));
+    patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
+        ->check(PictureName);
+
+    judge::IdealOptions ideal;
+    CLI::App* idealCommand =
+        app.add_subcommand("ideal", "the tube's ideal frame: its level-0 texture averaged over each pixel");
+    AddPhaseOption(*idealCommand, ideal.phase);
+    idealCommand->add_option("-o,--output", ideal.output, "the ideal as a picture, .bmp or .png")->check(PictureName);
+
+    judge::FiltersOptions filters;
+    CLI::App* filtersCommand = app.add_subcommand(
+        "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
+    AddDeviceOption(*filtersCommand, filters.device);
+    AddPhaseOption(*filtersCommand, filters.phase);
+
+    judge::LodOptions lod;
+    CLI::App* lodCommand = app.add_subcommand(
+        "lod", "the level of detail shown on the tube against the level the rules ask for, by angle");
+    AddDeviceOption(*lodCommand, lod.device);
+    AddChoice(*lodCommand, "--filter", lod.filter, kFilters, "texture filter (default linear)");
+    AddPhaseOption(*lodCommand, lod.phase);
+    lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
+
+    judge::ReportOptions report;
+    report.folder = "judge-report";
+    CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
+    reportCommand->add_option("-o,--output", report.folder, "folder for index.html and its pictures");
+    reportCommand->add_option("--samples", report.samples, "sample counts (default 1 to 9)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 16));
+
+    if (const char* word = UnknownCommand(app, argc, argv)) {
+        std::fprintf(stderr, "serrivue-judge: unknown command '%s'\n\n%s", word, app.help().c_str());
+        return judge::kExitUsage;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& helpOrVersion) {
+        return app.exit(helpOrVersion);
+    } catch (const CLI::ParseError& error) {
+        return Usage(app, error);
+    }
+
+    const std::vector<int> keyCounts{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    if (*shotCommand) {
+        shot.settings.overlay = !noOverlay;
+        return judge::RunShot(shot);
+    }
+    if (*edgesCommand) {
+        if (edges.samples.empty()) edges.samples = keyCounts;
+        return judge::RunEdges(edges);
+    }
+    if (*patternCommand) return judge::RunPattern(pattern);
+    if (*idealCommand) return judge::RunIdeal(ideal);
+    if (*filtersCommand) return judge::RunFilters(filters);
+    if (*lodCommand) return judge::RunLod(lod);
+    if (report.samples.empty()) report.samples = keyCounts;
+    return judge::RunReport(report);
+}

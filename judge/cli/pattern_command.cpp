@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include "judge/cli/command_steps.h"
+#include "judge/cli/commands.h"
+#include "judge/output/text_tables.h"
+#include "judge/output/image_file.h"
+#include "judge/runs/pattern_probe.h"
+
+namespace judge {
+
+int RunPattern(const PatternOptions& options) {
+    std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
+    if (!renderer) return kExitFailed;
+    std::string reason;
+    const std::optional<PatternResult> result = MeasurePattern(*renderer, options.samples);
+    if (!result) {
+        std::fprintf(stderr, "serrivue-judge: cannot draw the probe frame on the %s device\n",
+                     DeviceName(options.device));
+        return kExitFailed;
+    }
+    if (!options.output.empty() && !result->refused &&
+        !WritePicture(options.output, PatternPicture(result->found, 16), reason)) {
+        return Failed(reason);
+    }
+    std::fputs(FormatPattern(options.device, *result).c_str(), stdout);
+    return kExitDone;
+}
+
+}  // namespace judge

@@ -1,0 +1,162 @@
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "judge/cli/command_steps.h"
+#include "judge/cli/commands.h"
+#include "judge/output/image_file.h"
+#include "judge/output/report_page.h"
+#include "judge/output/report_pictures.h"
+#include "judge/runs/edge_series.h"
+#include "judge/runs/filter_series.h"
+#include "judge/runs/level_series.h"
+#include "judge/runs/pattern_probe.h"
+#include "judge/runs/tube_ideal.h"
+
+namespace judge {
+
+namespace {
+
+constexpr int kCropMagnification = 8;
+constexpr int kPatternCellSize = 8;
+
+// Numbered progress lines on standard error, one per step.
+class ProgressLines {
+public:
+    explicit ProgressLines(int steps) : steps_(steps) {}
+    void Step(const std::string& what) {
+        std::fprintf(stderr, "serrivue-judge: [%d/%d] %s\n", ++done_, steps_, what.c_str());
+    }
+
+private:
+    int steps_;
+    int done_ = 0;
+};
+
+bool WriteInto(const std::filesystem::path& folder, const std::string& name, const Image& image) {
+    std::string reason;
+    if (WritePicture((folder / name).string(), image, reason)) return true;
+    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+    return false;
+}
+
+bool WritePictures(const std::filesystem::path& folder, const std::vector<DeviceFindings>& devices,
+                   const std::vector<int>& counts) {
+    for (const DeviceFindings& findings : devices) {
+        for (const PatternResult& pattern : findings.patterns) {
+            if (!pattern.refused && !WriteInto(folder, PatternFileName(findings.device, pattern.samples),
+                                               PatternPicture(pattern.found, kPatternCellSize))) {
+                return false;
+            }
+        }
+        for (const EdgeRow& row : findings.edges) {
+            if (row.refused) continue;
+            for (const CropRegion& region : EdgeCrops()) {
+                if (!WriteInto(folder, CropFileName(findings.device, row.samples, region),
+                               MagnifiedCrop(row.frame, region, kCropMagnification))) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (devices.size() == 2) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const EdgeRow& hal = devices[0].edges[i];
+            const EdgeRow& ref = devices[1].edges[i];
+            if (hal.refused || ref.refused) continue;
+            if (!WriteInto(folder, DifferenceFileName(counts[i]), DifferenceImage(hal.frame, ref.frame))) return false;
+        }
+    }
+    return true;
+}
+
+bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage& ideal,
+                          const std::vector<DeviceTextureFindings>& devices) {
+    if (!WriteInto(folder, IdealFileName(), Rounded(ideal))) return false;
+    for (const DeviceTextureFindings& findings : devices) {
+        for (const FilterRow& row : findings.filters) {
+            if (!WriteInto(folder, FilterFrameFileName(findings.device, row.filter, row.mipmapping), row.frame) ||
+                !WriteInto(folder, FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
+                           AmplifiedDifference(row.frame, ideal, 4))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The filters and the level-of-detail map on one open device.
+bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, DeviceTextureFindings& findings,
+                    std::string& reason) {
+    constexpr double kPhase = 0.0;
+    findings.device = renderer.Which();
+    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, reason);
+    if (findings.filters.empty()) return false;
+    for (const TextureFilter filter : {TextureFilter::Linear, TextureFilter::Anisotropic}) {
+        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, reason);
+        if (!levels) return false;
+        findings.levels.push_back(LevelFindings{filter, levels->rings});
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunReport(const ReportOptions& options) {
+    const std::filesystem::path folder(options.folder);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "serrivue-judge: cannot make the folder %s\n", options.folder.c_str());
+        return kExitFailed;
+    }
+
+    const std::vector<Device> order{Device::Hal, Device::Ref};
+    const int counts = static_cast<int>(options.samples.size());
+    ProgressLines progress(static_cast<int>(order.size()) * (2 + 2 * counts) + 2);
+    progress.Step("REF: the tube's ideal frame");
+    const TubeIdealResult ideal = TubeIdealOnReferenceDevice(0.0);
+    if (ideal.image.Empty()) return Failed(ideal.reason);
+    std::vector<DeviceFindings> devices;
+    std::vector<DeviceTextureFindings> texture;
+    EdgeGeometry geometry;
+    for (Device device : order) {
+        progress.Step(std::string(DeviceName(device)) + ": creating the device");
+        std::string reason;
+        std::unique_ptr<Renderer> renderer = Renderer::Open(device, reason);
+        if (!renderer) return Failed(reason);
+        DeviceFindings findings;
+        findings.device = device;
+        findings.edges = MeasureEdgeSeries(*renderer, options.samples, geometry,
+                                           [&](const std::string& what) { progress.Step(what); }, reason);
+        if (findings.edges.empty()) return Failed(reason);
+        for (int samples : options.samples) {
+            progress.Step(std::string(DeviceName(device)) + ", " + std::to_string(samples) +
+                          (samples == 1 ? " sample" : " samples") + ": sample pattern");
+            std::optional<PatternResult> pattern = MeasurePattern(*renderer, samples);
+            if (!pattern) {
+                std::fprintf(stderr, "serrivue-judge: cannot draw the probe frame on the %s device\n",
+                             DeviceName(device));
+                return kExitFailed;
+            }
+            findings.patterns.push_back(std::move(*pattern));
+        }
+        devices.push_back(std::move(findings));
+        progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
+        DeviceTextureFindings textureFindings;
+        if (!MeasureTexture(*renderer, ideal.image, textureFindings, reason)) return Failed(reason);
+        texture.push_back(std::move(textureFindings));
+    }
+
+    progress.Step("writing " + (folder / "index.html").string());
+    if (!WritePictures(folder, devices, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
+        return kExitFailed;
+    }
+    const std::string page = ReportPage(devices, options.samples, &texture);
+    std::string reason;
+    if (!WriteTextFile((folder / "index.html").string(), page, reason)) return Failed(reason);
+    std::printf("%s\n", (folder / "index.html").string().c_str());
+    return kExitDone;
+}
+
+}  // namespace judge

@@ -1,0 +1,18 @@
+// The report page: figures and the names of the pictures beside it turned
+// into one self-contained HTML page with inline SVG plots (no script, nothing
+// fetched from elsewhere).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "judge/output/findings.h"
+
+namespace judge {
+
+// Everything the page shows; the pictures of report_pictures.h must lie
+// beside it. With `texture`, the texture-filtering section follows.
+std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
+                       const std::vector<DeviceTextureFindings>* texture = nullptr);
+
+}  // namespace judge

@@ -1,0 +1,46 @@
+// The pictures beside the report page: their file names, the magnified
+// crops of fan edges and the difference pictures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "judge/measure/float_image.h"
+#include "judge/measure/image.h"
+#include "judge/measure/texture_filter.h"
+#include "judge/seam/device.h"
+
+namespace judge {
+
+struct CropRegion {
+    const char* name;  // what the crop shows
+    int x, y, width, height;
+};
+
+// The crops of fan edges shown side by side for every mode.
+const std::vector<CropRegion>& EdgeCrops();
+
+// The picture files the page links to, named by device, count and region.
+std::string CropFileName(Device device, int samples, const CropRegion& region);
+std::string PatternFileName(Device device, int samples);
+std::string DifferenceFileName(int samples);
+std::string IdealFileName();
+std::string FilterFrameFileName(Device device, TextureFilter filter, bool mipmapping);
+std::string FilterDifferenceFileName(Device device, TextureFilter filter, bool mipmapping);
+
+// Nearest-neighbour magnification of a region.
+Image MagnifiedCrop(const Image& frame, const CropRegion& region, int factor);
+
+// Per channel, 128 + (hal - ref) held to 0 to 255: grey where both agree.
+Image DifferenceImage(const Image& hal, const Image& ref);
+
+struct DifferenceFigures {
+    int differing = 0;        // pixels where any channel differs
+    double meanAbsolute = 0;  // over all pixels and channels, in 8-bit steps
+};
+DifferenceFigures CompareFrames(const Image& hal, const Image& ref);
+
+// Per channel 128 + factor (frame - ideal), held to 0 .. 255.
+Image AmplifiedDifference(const Image& frame, const FloatImage& ideal, int factor);
+
+}  // namespace judge

@@ -1,0 +1,163 @@
+#include "judge/output/svg_plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "judge/output/number_text.h"
+
+namespace judge {
+
+namespace {
+
+constexpr const char* kDeviceColours[] = {"#1f5fbf", "#c0392b"};  // HAL, REF
+constexpr const char* kLimitColour = "#555555";
+
+const char* ColourOf(Device device) { return kDeviceColours[device == Device::Ref ? 1 : 0]; }
+
+}  // namespace
+
+std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
+    constexpr double kWidth = 560, kHeight = 320, kLeft = 60, kRight = 20, kTop = 20, kBottom = 50;
+    if (counts.empty()) return "";
+    const int lowest = *std::min_element(counts.begin(), counts.end());
+    const int highest = *std::max_element(counts.begin(), counts.end());
+    double top = 0.05;
+    for (const DeviceFindings& findings : devices) {
+        for (const EdgeRow& row : findings.edges) {
+            if (!row.refused) top = std::max({top, row.figures.error.mean, row.limit.mean});
+        }
+    }
+    top = std::ceil(top * 20.0) / 20.0;
+    const auto px = [&](double samples) {
+        const double span = highest > lowest ? highest - lowest : 1;
+        return kLeft + (samples - lowest) / span * (kWidth - kLeft - kRight);
+    };
+    const auto py = [&](double error) { return kTop + (1.0 - error / top) * (kHeight - kTop - kBottom); };
+
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Formatted("%.0f", kWidth) +
+                      "\" height=\"" + Formatted("%.0f", kHeight) + "\" role=\"img\" font-size=\"12\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    for (double tick = 0.0; tick <= top + 1e-9; tick += 0.05) {
+        svg += "<line x1=\"" + Formatted("%.1f", kLeft) + "\" x2=\"" + Formatted("%.1f", kWidth - kRight) + "\" y1=\"" +
+               Formatted("%.1f", py(tick)) + "\" y2=\"" + Formatted("%.1f", py(tick)) + "\" stroke=\"#ddd\"/>";
+        svg += "<text x=\"" + Formatted("%.1f", kLeft - 6) + "\" y=\"" + Formatted("%.1f", py(tick) + 4) +
+               "\" text-anchor=\"end\">" + Formatted("%.2f", tick) + "</text>\n";
+    }
+    for (int samples : counts) {
+        svg += "<text x=\"" + Formatted("%.1f", px(samples)) + "\" y=\"" + Formatted("%.1f", kHeight - kBottom + 16) +
+               "\" text-anchor=\"middle\">" + std::to_string(samples) + "</text>";
+    }
+    svg += "<text x=\"" + Formatted("%.1f", (kLeft + kWidth - kRight) / 2) + "\" y=\"" + Formatted("%.1f", kHeight - 12) +
+           "\" text-anchor=\"middle\">samples per pixel</text>\n";
+    svg += "<text transform=\"rotate(-90)\" x=\"" + Formatted("%.1f", -(kTop + kHeight - kBottom) / 2) +
+           "\" y=\"14\" text-anchor=\"middle\">mean coverage error</text>\n";
+
+    const auto series = [&](const std::vector<std::pair<int, double>>& points, const char* colour, bool dashed,
+                            const std::string& label, int legendRow) {
+        std::string path;
+        for (const auto& [samples, error] : points) {
+            path += (path.empty() ? "M" : " L") + Formatted("%.1f", px(samples)) + "," + Formatted("%.1f", py(error));
+        }
+        std::string out;
+        if (points.size() > 1) {
+            out += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
+                   (dashed ? " stroke-dasharray=\"6 4\"" : "") + "/>\n";
+        }
+        for (const auto& [samples, error] : points) {
+            out += "<circle cx=\"" + Formatted("%.1f", px(samples)) + "\" cy=\"" + Formatted("%.1f", py(error)) +
+                   "\" r=\"4\" fill=\"" + colour + "\"><title>" + label + ", " + std::to_string(samples) + ": " +
+                   Formatted("%.4f", error) + "</title></circle>\n";
+        }
+        const double ly = kTop + 8 + 16 * legendRow;
+        out += "<line x1=\"" + Formatted("%.1f", kWidth - kRight - 150) + "\" x2=\"" + Formatted("%.1f", kWidth - kRight - 125) +
+               "\" y1=\"" + Formatted("%.1f", ly) + "\" y2=\"" + Formatted("%.1f", ly) + "\" stroke=\"" + colour +
+               "\" stroke-width=\"2\"" + (dashed ? " stroke-dasharray=\"6 4\"" : "") + "/>";
+        out += "<text x=\"" + Formatted("%.1f", kWidth - kRight - 118) + "\" y=\"" + Formatted("%.1f", ly + 4) + "\">" +
+               label + "</text>\n";
+        return out;
+    };
+    int legendRow = 0;
+    for (const DeviceFindings& findings : devices) {
+        std::vector<std::pair<int, double>> points;
+        for (int samples : counts) {
+            const EdgeRow* row = RowFor(findings, samples);
+            if (row != nullptr && !row->refused) points.emplace_back(samples, row->figures.error.mean);
+        }
+        svg += series(points, ColourOf(findings.device), false, DeviceName(findings.device), legendRow++);
+    }
+    std::vector<std::pair<int, double>> limit;
+    for (int samples : counts) {
+        if (const EdgeRow* row = LimitRow(devices, samples)) limit.emplace_back(samples, row->limit.mean);
+    }
+    svg += series(limit, kLimitColour, true, "limit", legendRow);
+    return svg + "</svg>\n";
+}
+
+std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
+    constexpr double kScale = 120.0;  // pixels per unit
+    const int rows = static_cast<int>(findings.filters.size());
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"" +
+                      std::to_string(rows * 30 + 30) + "\">\n<title>" + DeviceName(findings.device) +
+                      ": sharpness and extra detail</title>\n";
+    int y = 10;
+    for (const FilterRow& row : findings.filters) {
+        const double sharp = std::clamp(row.figures.sharpness, 0.0, 2.0);
+        const double extra = std::clamp(row.figures.extraDetail, 0.0, 2.0);
+        svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
+        svg += "<rect x=\"150\" y=\"" + std::to_string(y) + "\" width=\"" + Formatted("%.1f", sharp * kScale) +
+               "\" height=\"10\" fill=\"#1f5fbf\"/>\n";
+        svg += "<rect x=\"150\" y=\"" + std::to_string(y + 11) + "\" width=\"" + Formatted("%.1f", extra * kScale) +
+               "\" height=\"10\" fill=\"#c0392b\"/>\n";
+        y += 30;
+    }
+    svg += "<line x1=\"" + Formatted("%.0f", 150 + kScale) + "\" y1=\"0\" x2=\"" + Formatted("%.0f", 150 + kScale) +
+           "\" y2=\"" + std::to_string(y) + "\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n";
+    svg += "<text x=\"150\" y=\"" + std::to_string(y + 14) +
+           "\" font-size=\"11\">blue: sharpness (dashed line = 1), red: extra detail</text>\n";
+    return svg + "</svg>\n";
+}
+
+std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
+    constexpr double kCentre = 160.0;
+    constexpr double kRadius = 140.0;
+    static const char* const colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
+                                          "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"340\" viewBox=\"0 0 320 340\">\n";
+    svg += "<title>" + title + "</title>\n";
+    char text[256];
+    for (int ring = 1; ring <= 4; ++ring) {
+        std::snprintf(text, sizeof text,
+                      "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"none\" stroke=\"#ddd\"/>\n", kCentre, kCentre,
+                      kRadius * ring / 4);
+        svg += text;
+    }
+    const auto path = [&](const std::vector<double>& begins, const char* colour, bool dashed) {
+        std::string points;
+        for (int bin = 0; bin < kAngleBins && static_cast<std::size_t>(bin) < begins.size(); ++bin) {
+            const double begin = begins[static_cast<std::size_t>(bin)];
+            if (begin < 0) continue;
+            const double angle = (bin + 0.5) * 2 * std::numbers::pi / kAngleBins;
+            std::snprintf(text, sizeof text, "%.1f,%.1f ", kCentre + kRadius * begin * std::sin(angle),
+                          kCentre - kRadius * begin * std::cos(angle));
+            points += text;
+        }
+        if (points.empty()) return;
+        svg += std::string("<polygon fill=\"none\" stroke=\"") + colour + "\" stroke-width=\"" +
+               (dashed ? "1\" stroke-dasharray=\"4 3\"" : "2\"") + " points=\"" + points + "\"/>\n";
+    };
+    for (std::size_t level = 0; level < rings.shown.size(); ++level) {
+        const char* colour = colours[level % 10];
+        path(rings.asked[level], colour, true);
+        path(rings.shown[level], colour, false);
+    }
+    std::snprintf(text, sizeof text,
+                  "<text x=\"4\" y=\"334\" font-size=\"11\">radius: distance along the tube where level 1, 2, ... "
+                  "begins</text>\n");
+    svg += text;
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace judge

@@ -1,0 +1,100 @@
+#include "judge/output/text_tables.h"
+
+#include <cstdio>
+
+namespace judge {
+
+namespace {
+
+std::string PositionList(const std::vector<SamplePoint>& points) {
+    std::string text;
+    char item[48];
+    for (const SamplePoint& point : points) {
+        if (point.count > 1) {
+            std::snprintf(item, sizeof item, " (%d,%d)x%d", point.sx, point.sy, point.count);
+        } else {
+            std::snprintf(item, sizeof item, " (%d,%d)", point.sx, point.sy);
+        }
+        text += item;
+    }
+    return text;
+}
+
+int Total(const std::vector<SamplePoint>& points) {
+    int total = 0;
+    for (const SamplePoint& point : points) total += point.count;
+    return total;
+}
+
+}  // namespace
+
+std::string FormatEdgeTable(Device device, const std::vector<EdgeRow>& rows) {
+    std::string text;
+    char line[256];
+    int pixels = 0;
+    for (const EdgeRow& row : rows) {
+        if (!row.refused) pixels = row.figures.pixels;
+    }
+    std::snprintf(line, sizeof line, "%s device: coverage error over %d pixels that one spoke partly covers\n",
+                  DeviceName(device), pixels);
+    text += line;
+    text += "samples  mean error  95th pct  levels  effective  limit mean  limit 95th\n";
+    for (const EdgeRow& row : rows) {
+        if (row.refused) {
+            std::snprintf(line, sizeof line, "%7d  refused\n", row.samples);
+        } else {
+            std::snprintf(line, sizeof line, "%7d  %10.4f  %8.4f  %6d  %9d  %10.4f  %10.4f\n", row.samples,
+                          row.figures.error.mean, row.figures.error.p95, row.figures.levels,
+                          row.figures.levels - 1, row.limit.mean, row.limit.p95);
+        }
+        text += line;
+    }
+    return text;
+}
+
+std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows) {
+    std::string text = std::string("texture filtering on ") + DeviceName(device) +
+                       " against the ideal (per channel, 0..255; near, middle, far thirds of the tube)\n";
+    text += "filter       mip   mean abs: all   near    mid    far   RMS: all   near    mid    far  sharpness  extra\n";
+    char line[256];
+    for (const FilterRow& row : rows) {
+        const FilterFigures& f = row.figures;
+        std::snprintf(line, sizeof line,
+                      "%-12s %-3s  %13.2f %6.2f %6.2f %6.2f  %9.2f %6.2f %6.2f %6.2f  %9.3f %6.3f\n",
+                      FilterName(row.filter), row.mipmapping ? "on" : "off", f.meanAbsolute.all,
+                      f.meanAbsolute.parts[0], f.meanAbsolute.parts[1], f.meanAbsolute.parts[2], f.rms.all,
+                      f.rms.parts[0], f.rms.parts[1], f.rms.parts[2], f.sharpness, f.extraDetail);
+        text += line;
+    }
+    if (!rows.empty()) {
+        std::snprintf(line, sizeof line, "pixels measured: near %d, middle %d, far %d\n", rows[0].figures.pixels[0],
+                      rows[0].figures.pixels[1], rows[0].figures.pixels[2]);
+        text += line;
+    }
+    return text;
+}
+
+std::string FormatPattern(Device device, const PatternResult& result) {
+    char line[160];
+    std::string text;
+    if (result.refused) {
+        std::snprintf(line, sizeof line, "%s device, %d %s: refused\n", DeviceName(device), result.samples,
+                      result.samples == 1 ? "sample" : "samples");
+        return line;
+    }
+    std::snprintf(line, sizeof line, "%s device, %d %s: %d found, at (x,y) in 1/16 pixel from the top left:\n",
+                  DeviceName(device), result.samples, result.samples == 1 ? "sample" : "samples", Total(result.found));
+    text += line;
+    text += PositionList(result.found) + "\n\n" + PatternText(result.found);
+    if (device == Device::Hal) {
+        if (result.reported) {
+            text += "\nGL_SAMPLE_POSITION:" + PositionList(*result.reported) + "\n";
+            text += *result.reported == result.found ? "the found positions equal the reported ones\n"
+                                                     : "the found positions DIFFER from the reported ones\n";
+        } else {
+            text += "\nthe GL implementation reports no sample positions for this count\n";
+        }
+    }
+    return text;
+}
+}  // namespace judge
