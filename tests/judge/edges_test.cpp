@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "d3d9/d3d9.h"
 #include "judge/edge_series.h"
 #include "judge/edges.h"
 #include "judge/ideal.h"
