@@ -35,12 +35,14 @@ TEST_F(HalTest, TheAdapterIsNamedByItsGlRenderer) {
     D3DADAPTER_IDENTIFIER9 id{};
     ASSERT_EQ(d3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0, &id), D3D_OK);
     d3d->Release();
+    std::printf("Description: %s\nDriver: %s\nDriverVersion: %llx\n", id.Description, id.Driver,
+                static_cast<unsigned long long>(id.DriverVersion.QuadPart));
     EXPECT_EQ(std::string(id.Description), renderer);
     EXPECT_STREQ(id.DeviceName, "HAL");
     const std::string driver = id.Driver;
-    EXPECT_NE(driver.find("(OpenGL "), std::string::npos) << driver;
+    EXPECT_EQ(driver.rfind("OpenGL ", 0), 0u) << driver;
     // Mesa names itself and its version in GL_VERSION ("4.5 (Core Profile) Mesa 22.3.6").
-    if (driver.rfind("Mesa", 0) == 0) {
+    if (driver.find(" Mesa ") != std::string::npos) {
         EXPECT_GT(id.DriverVersion.QuadPart >> 48, 0) << driver;
     }
 }
@@ -66,20 +68,15 @@ TEST(ReferenceAdapter, IsNamedWithItsKindOfBuild) {
 TEST(GlDriverVersion, IsReadFromGlVersion) {
     struct Case {
         const char* glVersion;
-        const char* vendor;
         std::uint64_t version;
-        const char* driver;
     };
     const Case cases[] = {
-        {"4.5 (Core Profile) Mesa 22.3.6", "Mesa", 0x0016000300060000, "Mesa"},
-        {"3.3 (Core Profile) Mesa 23.1.0-devel (git-1234)", "Mesa", 0x0017000100000000, "Mesa"},
-        {"4.6.0 NVIDIA 535.54.03", "NVIDIA Corporation", 0x0217003600030000, "NVIDIA Corporation"},
-        {"4.6", "", 0, "unknown"},
+        {"4.5 (Core Profile) Mesa 22.3.6", 0x0016000300060000},
+        {"3.3 (Core Profile) Mesa 23.1.0-devel (git-1234)", 0x0017000100000000},
+        {"4.6.0 NVIDIA 535.54.03", 0x0217003600030000},
+        {"4.6", 0},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(d3d9::hal::DriverVersionOf(c.glVersion), c.version) << c.glVersion;
-        EXPECT_EQ(d3d9::hal::DriverNameOf(c.glVersion, c.vendor), c.driver) << c.glVersion;
-    }
+    for (const Case& c : cases) EXPECT_EQ(d3d9::hal::DriverVersionOf(c.glVersion), c.version) << c.glVersion;
 }
 
 // --- What the device needs of a GL driver -----------------------------------

@@ -111,7 +111,9 @@ public:
         const GlCapabilities& caps = context_->Capabilities();
         AdapterIdentity identity;
         identity.description = caps.renderer;
-        identity.driver = DriverNameOf(caps.version, caps.vendor) + " (OpenGL " + caps.version + ")";
+        // GL_VERSION names the driver and its version after the GL version,
+        // e.g. "4.5 (Core Profile) Mesa 22.3.6".
+        identity.driver = "OpenGL " + caps.version;
         identity.driverVersion = DriverVersionOf(caps.version);
         identity.vendorId = caps.vendorId;
         identity.deviceId = caps.deviceId;

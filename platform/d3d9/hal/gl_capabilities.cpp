@@ -138,11 +138,6 @@ std::uint64_t DriverVersionOf(const std::string& glVersion) {
     return 0;
 }
 
-std::string DriverNameOf(const std::string& glVersion, const std::string& vendor) {
-    if (glVersion.find("Mesa ") != std::string::npos) return "Mesa";
-    return vendor.empty() ? "unknown" : vendor;
-}
-
 void OverrideCapabilities(CapabilityOverride change) { capabilityOverride = change; }
 
 void ApplyCapabilityOverride(GlCapabilities& caps) {

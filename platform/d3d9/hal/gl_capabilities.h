@@ -51,8 +51,6 @@ constexpr int kNeededTextureSize = 1024;
 // other drivers, the first dotted numbers after the GL version itself, packed
 // as major << 48 | minor << 32 | patch << 16; 0 when it names none.
 std::uint64_t DriverVersionOf(const std::string& glVersion);
-// The driver's name from GL_VERSION and GL_VENDOR: "Mesa" for Mesa, else the vendor.
-std::string DriverNameOf(const std::string& glVersion, const std::string& vendor);
 
 // For tests: a change applied to every capability set just after it is asked
 // of the driver, to show what the device does on a driver that lacks
