@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "d3d9/d3d9.h"
 
@@ -69,6 +70,15 @@ struct TargetDesc {
     bool waitForRetrace = false;
 };
 
+// What draws a device's pictures, for D3DADAPTER_IDENTIFIER9.
+struct AdapterIdentity {
+    std::string description;  // the renderer's own name
+    std::string driver;
+    std::uint64_t driverVersion = 0;  // major << 48 | minor << 32 | patch << 16
+    DWORD vendorId = 0;               // PCI ids where known
+    DWORD deviceId = 0;
+};
+
 class DeviceBackend {
 public:
     virtual ~DeviceBackend() = default;
@@ -79,6 +89,7 @@ public:
     virtual DWORD MaxTextureSize() const = 0;
     virtual std::uint64_t MemoryBudget() const = 0;  // bytes of adapter memory
     virtual bool SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const = 0;
+    virtual AdapterIdentity Identity() const = 0;
 
     // Replaces the back and depth buffers. On failure (for instance a sample
     // count this device does not offer) the old buffers stay untouched.

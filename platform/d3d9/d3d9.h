@@ -366,6 +366,25 @@ struct D3DCAPS9 {
     DWORD PresentationIntervals;  // D3DPRESENT_INTERVAL_ flags the device accepts
 };
 
+// A 64-bit count as the Win32 API passes it.
+struct LARGE_INTEGER {
+    std::int64_t QuadPart;
+};
+
+// Who drew the pictures: the GL implementation behind the adapter device, or
+// the reference rasterizer and the kind of build it runs as.
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[512];       // the driver's name
+    char Description[512];  // the renderer, as the driver names it
+    char DeviceName[32];
+    LARGE_INTEGER DriverVersion;  // major << 48 | minor << 32 | patch << 16 (0 where unknown)
+    DWORD VendorId;  // PCI ids where the driver says them, else 0
+    DWORD DeviceId;
+    DWORD SubSysId;
+    DWORD Revision;
+    DWORD WHQLLevel;
+};
+
 struct D3DLOCKED_RECT {
     INT Pitch;
     void* pBits;
@@ -420,6 +439,11 @@ struct IDirect3D9 : IUnknown {
     virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT surfaceFormat,
                                                BOOL windowed, D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels) = 0;
     virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) = 0;
+    // Names what a device of this type draws with. The device type is ours:
+    // the reference rasterizer is no adapter of its own, yet the pictures it
+    // draws must say where they came from too. Flags are reserved (0).
+    virtual HRESULT GetAdapterIdentifier(UINT adapter, D3DDEVTYPE deviceType, DWORD flags,
+                                         D3DADAPTER_IDENTIFIER9* identifier) = 0;
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                                  D3DPRESENT_PARAMETERS* presentParameters, IDirect3DDevice9** device) = 0;
 };

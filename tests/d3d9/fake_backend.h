@@ -37,6 +37,7 @@ public:
     DWORD MaxTextureSize() const override { return 512; }
     std::uint64_t MemoryBudget() const override { return 1u << 20; }
     bool SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const override { return samples == 4; }
+    d3d9::AdapterIdentity Identity() const override { return {"fake renderer", "fake driver", 0x0001000200030000, 0x1234, 0x5678}; }
 
     HRESULT CreateTargets(const d3d9::TargetDesc& desc) override {
         targets.push_back(desc);

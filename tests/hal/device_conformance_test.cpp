@@ -224,14 +224,18 @@ TEST_P(LargeViewports, AreAcceptedAndDrawInsideTheTarget) {
     EXPECT_EQ(wrong, 0);
 }
 
+// No edge of a quad passes exactly through a pixel centre: which pixel owns
+// such an edge is each GL driver's own tie-break (OpenGL promises only that
+// one of two triangles sharing the edge draws it). Where a quad reaches the
+// viewport's edge it reaches beyond it, so that the viewport cuts it.
 const ViewportCase kViewportCases[] = {
     // Twice the back buffer: the top-left quarter of the view is the whole target.
-    {"TwiceTheTarget", {0, 0, 2 * kWidth, 2 * kHeight, 0.0f, 1.0f}, -1.0f, 0.5f, -0.5f, 1.0f, 0, 0, 16, 12},
-    {"TwiceTheTargetAllOfIt", {0, 0, 2 * kWidth, 2 * kHeight, 0.0f, 1.0f}, -1.0f, -1.0f, 1.0f, 1.0f, 0, 0, 32, 24},
+    {"TwiceTheTarget", {0, 0, 2 * kWidth, 2 * kHeight, 0.0f, 1.0f}, -1.1f, 0.51f, -0.51f, 1.1f, 0, 0, 16, 12},
+    {"TwiceTheTargetAllOfIt", {0, 0, 2 * kWidth, 2 * kHeight, 0.0f, 1.0f}, -1.1f, -1.1f, 1.1f, 1.1f, 0, 0, 32, 24},
     // From the middle on, as large as the target: only its top-left quarter shows.
-    {"OverTheCorner", {kWidth / 2, kHeight / 2, kWidth, kHeight, 0.0f, 1.0f}, -1.0f, -1.0f, 1.0f, 1.0f, 16, 12, 32, 24},
+    {"OverTheCorner", {kWidth / 2, kHeight / 2, kWidth, kHeight, 0.0f, 1.0f}, -1.1f, -1.1f, 1.1f, 1.1f, 16, 12, 32, 24},
     // The largest there can be: the back buffer is a small corner of it.
-    {"LargestThereIs", {0, 0, 16384, 16384, 0.0f, 1.0f}, -1.0f, 0.99f, -0.99f, 1.0f, 0, 0, 32, 24},
+    {"LargestThereIs", {0, 0, 16384, 16384, 0.0f, 1.0f}, -1.1f, 0.99f, -0.99f, 1.1f, 0, 0, 32, 24},
 };
 
 // --- The mip filter NONE samples level 0 ----------------------------------
@@ -391,6 +395,116 @@ const FogCase kFogCases[] = {
     {"NoWidthBeyondPreTransformedByW", Vertices::PreTransformed, false, 1.5f, 1.5f, 0.5f, 2.0f, 0.0f},
 };
 
+// --- Vertex fog: per vertex by the eye-space depth, or the specular alpha ----
+
+struct VertexFogCase {
+    const char* name;
+    DWORD vertexMode;    // D3DRS_FOGVERTEXMODE
+    DWORD tableMode;     // D3DRS_FOGTABLEMODE, which wins where set
+    float eyeZ;          // of the quad, under Perspective() (w = z)
+    float fogFactor;     // 1 no fog .. 0 all fog
+};
+
+class VertexFog : public testing::TestWithParam<std::tuple<D3DDEVTYPE, VertexFogCase>> {};
+
+void ExpectFogLevel(const testsupport::Image& image, float fogFactor) {
+    ASSERT_EQ(image.width, kWidth);
+    // White under black fog: the level is the fog factor.
+    const int level = int(std::lround(255.0 * fogFactor));
+    const std::uint32_t expected = std::uint32_t(level) * 0x010101u;
+    for (UINT y = 5; y < 9; ++y) {
+        for (UINT x = 5; x < 11; ++x) {
+            ASSERT_TRUE(Near(image.At(x, y), expected, 2))
+                << "pixel " << x << ", " << y << " is " << Hex(image.At(x, y)) << ", expected " << Hex(expected);
+        }
+    }
+}
+
+void SetFog(Conformance& device, DWORD vertexMode, DWORD tableMode) {
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, vertexMode);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, tableMode);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+    device->SetRenderState(D3DRS_FOGSTART, FloatBits(1.0f));
+    device->SetRenderState(D3DRS_FOGEND, FloatBits(5.0f));
+    device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(0.25f));
+}
+
+TEST_P(VertexFog, FollowsTheEyeSpaceDepthOfEachVertex) {
+    const auto& [type, c] = GetParam();
+    Conformance device(type);
+    START_OR_SKIP(device);
+    const D3DMATRIX identity = Identity(), projection = Perspective();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    SetFog(device, c.vertexMode, c.tableMode);
+    const float z = c.eyeZ;
+    device.Draw(kSceneFvf, SceneQuad(-0.75f * z, 0.25f * z, -0.25f * z, 0.75f * z, z, 0xFFFFFFFF));
+    ExpectFogLevel(device.Read(), c.fogFactor);
+}
+
+// Start 1, end 5, density 0.25.
+const VertexFogCase kVertexFogCases[] = {
+    {"LinearNear", D3DFOG_LINEAR, D3DFOG_NONE, 2.0f, (5.0f - 2.0f) / 4.0f},
+    {"LinearFar", D3DFOG_LINEAR, D3DFOG_NONE, 4.0f, (5.0f - 4.0f) / 4.0f},
+    {"LinearBeforeStart", D3DFOG_LINEAR, D3DFOG_NONE, 1.5f, 0.875f},
+    {"LinearBeyondEnd", D3DFOG_LINEAR, D3DFOG_NONE, 6.0f, 0.0f},
+    {"ExpNear", D3DFOG_EXP, D3DFOG_NONE, 2.0f, float(std::exp(-0.5))},
+    {"ExpFar", D3DFOG_EXP, D3DFOG_NONE, 4.0f, float(std::exp(-1.0))},
+    {"Exp2Near", D3DFOG_EXP2, D3DFOG_NONE, 2.0f, float(std::exp(-0.25))},
+    {"Exp2Far", D3DFOG_EXP2, D3DFOG_NONE, 4.0f, float(std::exp(-1.0))},
+    {"NeitherModeNoFog", D3DFOG_NONE, D3DFOG_NONE, 4.0f, 1.0f},
+    // Table fog, by w under this projection, takes precedence: (5 - 4) / 4.
+    {"TableFogWins", D3DFOG_EXP2, D3DFOG_LINEAR, 4.0f, 0.25f},
+};
+
+struct SpecularVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    D3DCOLOR specular;
+};
+
+struct SpecularFogCase {
+    const char* name;
+    DWORD vertexMode;
+    DWORD specular;     // of every vertex
+    bool hasSpecular;   // in the vertex format
+    float fogFactor;
+};
+
+class SpecularAlphaFog : public testing::TestWithParam<std::tuple<D3DDEVTYPE, SpecularFogCase>> {};
+
+// Pre-transformed vertices pass no eye-space depth: with table fog off, the
+// fog factor is their specular colour's alpha.
+TEST_P(SpecularAlphaFog, TakesTheFogFactorFromTheSpecularAlpha) {
+    const auto& [type, c] = GetParam();
+    Conformance device(type);
+    START_OR_SKIP(device);
+    SetFog(device, c.vertexMode, D3DFOG_NONE);
+    if (c.hasSpecular) {
+        std::vector<SpecularVertex> quad;
+        for (const ScreenVertex& v : ScreenQuad(4, 4, 12, 10, 0.5f, 1.0f, 0xFFFFFFFF)) {
+            quad.push_back({v.x, v.y, v.z, v.rhw, v.color, c.specular});
+        }
+        device.Draw(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, quad);
+    } else {
+        device.Draw(kScreenFvf, ScreenQuad(4, 4, 12, 10, 0.5f, 1.0f, 0xFFFFFFFF));
+    }
+    ExpectFogLevel(device.Read(), c.fogFactor);
+}
+
+const SpecularFogCase kSpecularFogCases[] = {
+    {"Opaque", D3DFOG_NONE, 0xFF000000, true, 1.0f},
+    {"Half", D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
+    {"Quarter", D3DFOG_NONE, 0x40000000, true, 64.0f / 255.0f},
+    {"Zero", D3DFOG_NONE, 0x00000000, true, 0.0f},
+    // The vertex mode needs an eye-space depth these vertices do not have.
+    {"VertexModeIgnored", D3DFOG_LINEAR, 0x40000000, true, 64.0f / 255.0f},
+    {"NoSpecularNoFog", D3DFOG_NONE, 0, false, 1.0f},
+};
+
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<std::tuple<D3DDEVTYPE, Case>>& info) {
     return std::string(DeviceName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
@@ -413,5 +527,12 @@ INSTANTIATE_TEST_SUITE_P(Devices, PreTransformedDepth,
 INSTANTIATE_TEST_SUITE_P(Devices, TableFog,
                          testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kFogCases)),
                          CaseName<FogCase>);
+
+INSTANTIATE_TEST_SUITE_P(Devices, VertexFog,
+                         testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kVertexFogCases)),
+                         CaseName<VertexFogCase>);
+INSTANTIATE_TEST_SUITE_P(Devices, SpecularAlphaFog,
+                         testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kSpecularFogCases)),
+                         CaseName<SpecularFogCase>);
 
 }  // namespace

@@ -4,8 +4,11 @@
 // made while it is off calls the driver directly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/shell.h"
 #include "d3d9/hal/gl_call_timing.h"
+#include "hal_test_support.h"
 #include "tests/support/readback.h"
 #include "tests/support/shell_fixture.h"
 
@@ -39,6 +42,12 @@ protected:
 TEST_F(GlCallTiming, TimedDeviceDrawsTheSamePixels) {
     for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
         SCOPED_TRACE(samples);
+        // A GL driver without multisampled buffers (softpipe) compares the
+        // frame without multisampling only.
+        if (samples != D3DMULTISAMPLE_NONE && !haltest::AdapterOffersSamples(samples)) {
+            std::printf("%d samples not offered by this GL driver: not compared\n", int(samples));
+            continue;
+        }
         g_fsaaSamples = samples;
         const testsupport::Image direct = Frame(false);
         const testsupport::Image timed = Frame(true);

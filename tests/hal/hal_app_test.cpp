@@ -95,6 +95,25 @@ TEST_F(HalApp, LlvmpipeFallsBackFromEveryCountButFour) {
     for (int samples = 2; samples <= 9; ++samples) EXPECT_EQ(Offered(samples), samples == 4) << samples;
 }
 
+// softpipe, Mesa's other software rasterizer, has no multisampled buffers:
+// the program runs on it without FSAA, and key 4 falls back to none.
+TEST_F(HalApp, SoftpipeOffersNoCountAndKey4FallsBackToNoFsaa) {
+    const std::string renderer = haltest::CurrentRenderer();
+    if (renderer.find("softpipe") == std::string::npos) GTEST_SKIP() << "not softpipe but " << renderer;
+    for (int samples = 2; samples <= 16; ++samples) EXPECT_FALSE(Offered(samples)) << samples;
+    EXPECT_NE(std::string(g_statusLine).find(", HAL"), std::string::npos) << g_statusLine;
+    EXPECT_EQ(KeyDown('4'), 1);
+    KeyUp('4');
+    EXPECT_FALSE(TakeQuit());
+    EXPECT_EQ(g_deviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(int(g_fsaaSamples), 0);
+    EXPECT_EQ(std::string(g_statusLine).rfind("0xFSAA", 0), 0u) << g_statusLine;
+    RenderFrame();
+    const testsupport::Image frame = testsupport::ReadBackBuffer(g_device);
+    ASSERT_EQ(frame.width, UINT(g_width));
+    EXPECT_EQ(frame.At(g_width - 10, 300), 0xFFFFFFu);
+}
+
 TEST_F(HalApp, KeyDSwitchesToTheReferenceDeviceAndBack) {
     for (D3DDEVTYPE expected : {D3DDEVTYPE_REF, D3DDEVTYPE_HAL, D3DDEVTYPE_REF}) {
         EXPECT_EQ(KeyDown('D'), 1);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "hal_test_support.h"
 #include "tests/support/readback.h"
 #include "tests/support/shell_fixture.h"
 
@@ -33,28 +34,63 @@ struct Frame {
 
 struct Difference {
     double outlierFraction = 0;
+    double tieFraction = 0;  // outliers that took a neighbour's side of an edge
     double mean = 0;
     int largest = 0;
 };
 
-Difference Compare(const testsupport::Image& a, const testsupport::Image& b, int tolerance) {
-    Difference d;
-    std::size_t outliers = 0;
-    double sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int delta = std::abs(int(a.pixels[i] >> shift & 0xFF) - int(b.pixels[i] >> shift & 0xFF));
-            sum += delta;
-            worst = std::max(worst, delta);
-        }
-        d.largest = std::max(d.largest, worst);
-        if (worst > tolerance) ++outliers;
+int WorstChannel(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
     }
-    d.outlierFraction = double(outliers) / double(a.pixels.size());
-    d.mean = sum / (3.0 * double(a.pixels.size()));
+    return worst;
+}
+
+// Which pixel owns an edge through its centre is OpenGL's implementation's
+// choice (Direct3D gives it to the right and lower side; llvmpipe agrees,
+// softpipe gives left edges' pixels to the left). Such a pixel shows, on the
+// adapter, the colour the reference device gave its neighbour across the
+// edge: an outlier that matches a neighbour the reference device itself
+// tells apart from the pixel is counted as such a tie, not as an error.
+bool TookNeighboursSide(const testsupport::Image& adapter, const testsupport::Image& reference, std::size_t i,
+                        int tolerance) {
+    const std::size_t x = i % reference.width, y = i / reference.width;
+    const std::uint32_t own = reference.pixels[i];
+    const auto matches = [&](std::size_t nx, std::size_t ny) {
+        const std::uint32_t neighbour = reference.pixels[ny * reference.width + nx];
+        return WorstChannel(neighbour, own) > tolerance && WorstChannel(adapter.pixels[i], neighbour) <= tolerance;
+    };
+    return (x > 0 && matches(x - 1, y)) || (x + 1 < reference.width && matches(x + 1, y)) ||
+           (y > 0 && matches(x, y - 1)) || (y + 1 < reference.height && matches(x, y + 1));
+}
+
+Difference Compare(const testsupport::Image& adapter, const testsupport::Image& reference, int tolerance) {
+    Difference d;
+    std::size_t outliers = 0, ties = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < adapter.pixels.size(); ++i) {
+        const int worst = WorstChannel(adapter.pixels[i], reference.pixels[i]);
+        for (int shift = 0; shift < 24; shift += 8) {
+            sum += std::abs(int(adapter.pixels[i] >> shift & 0xFF) - int(reference.pixels[i] >> shift & 0xFF));
+        }
+        if (worst <= tolerance) continue;
+        if (TookNeighboursSide(adapter, reference, i, tolerance)) {
+            ++ties;
+        } else {
+            ++outliers;
+            d.largest = std::max(d.largest, worst);
+        }
+    }
+    d.outlierFraction = double(outliers) / double(adapter.pixels.size());
+    d.tieFraction = double(ties) / double(adapter.pixels.size());
+    d.mean = sum / (3.0 * double(adapter.pixels.size()));
     return d;
 }
+
+// Pixels on edges through their centres are few: the overlay's glyph boxes
+// and the scene's edges that happen to meet centres.
+constexpr double kMostEdgeTies = 0.005;
 
 class HalCrossCheck : public ShellFixture, public testing::WithParamInterface<Frame> {
 protected:
@@ -81,36 +117,43 @@ protected:
 
 TEST_P(HalCrossCheck, AdapterAgreesWithTheReferenceDevice) {
     const Frame& f = GetParam();
+    if (f.samples != D3DMULTISAMPLE_NONE && !haltest::AdapterOffersSamples(f.samples)) {
+        GTEST_SKIP() << "the GL driver offers no " << int(f.samples) << "-sample buffers";
+    }
     const testsupport::Image reference = Render(D3DDEVTYPE_REF);
     const testsupport::Image adapter = Render(D3DDEVTYPE_HAL);
     ASSERT_GT(reference.width, 0u);
     ASSERT_EQ(adapter.width, reference.width);
     ASSERT_EQ(adapter.height, reference.height);
     const Difference d = Compare(adapter, reference, f.tolerance);
-    std::printf("%-28s beyond %d: %.4f%%  mean %.3f  largest %d\n", f.name, f.tolerance, 100 * d.outlierFraction,
-                d.mean, d.largest);
-    EXPECT_LE(d.outlierFraction, f.outliers) << f.name;
+    std::printf("%-28s beyond %d: %.4f%%  edge ties %.4f%%  mean %.3f  largest %d\n", f.name, f.tolerance,
+                100 * d.outlierFraction, 100 * d.tieFraction, d.mean, d.largest);
+    // Ties beyond what edges can account for count as outliers.
+    EXPECT_LE(d.outlierFraction + std::max(0.0, d.tieFraction - kMostEdgeTies), f.outliers) << f.name;
     EXPECT_LE(d.mean, f.meanLimit) << f.name;
 }
 
-// Limits from llvmpipe (measured, with margin; see README.md's benchmark
-// section for the figures). Untextured frames agree except for single pixels
-// where slivers meet at the fan's centre (vertex snapping rounds differently).
-// Multisampled edges agree because llvmpipe uses the standard 4-sample
-// pattern; another adapter's pattern would move edge pixels by a quarter step.
-// Textured frames differ where the filtering does: bilinear weights at 8 bits
-// (a few levels), the level of detail computed per 2 x 2 quad and
-// approximated (visible only with coloured mips, up to ~35 levels), and
-// anisotropic filtering, which llvmpipe does its own way (whole regions at
-// another mip level: a large difference that is the adapter's to show).
+// Limits that hold on llvmpipe and softpipe (measured, with margin; see
+// README.md's benchmark section for the figures). Untextured frames agree
+// except for single pixels where slivers meet at the fan's centre (vertex
+// snapping rounds differently). Multisampled edges agree because llvmpipe uses
+// the standard 4-sample pattern; another adapter's pattern would move edge
+// pixels by a quarter step. Textured frames differ where the filtering does:
+// bilinear weights at 8 bits (a few levels), and the level of detail, which
+// OpenGL lets each implementation approximate (llvmpipe per 2 x 2 quad;
+// softpipe picks other levels along lines where the level changes, some 0.2%
+// of the tube's pixels by up to ~40 levels; with coloured mips up to a whole
+// level's colour); and anisotropic filtering, which each does its own way
+// (whole regions at another mip level: a large difference that is the
+// adapter's to show).
 const Frame kFrames[] = {
     {"spoke fan", false, 0, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.0001, 0.05},
     {"spoke fan 4 samples", false, 0, 0, 0, false, D3DMULTISAMPLE_4_SAMPLES, 2, 0.01, 0.5},
     {"tube point", true, 0, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.01, 0.5},
-    {"tube linear", true, 1, 0, 0, false, D3DMULTISAMPLE_NONE, 16, 0.0001, 0.5},
-    {"tube linear fog", true, 1, 1, 0, false, D3DMULTISAMPLE_NONE, 16, 0.0001, 0.5},
-    {"tube linear stage 1", true, 1, 0, 1, false, D3DMULTISAMPLE_NONE, 16, 0.0001, 0.5},
-    {"tube coloured mips linear", true, 1, 0, 0, true, D3DMULTISAMPLE_NONE, 48, 0.0001, 3.0},
+    {"tube linear", true, 1, 0, 0, false, D3DMULTISAMPLE_NONE, 16, 0.005, 0.5},
+    {"tube linear fog", true, 1, 1, 0, false, D3DMULTISAMPLE_NONE, 16, 0.005, 0.5},
+    {"tube linear stage 1", true, 1, 0, 1, false, D3DMULTISAMPLE_NONE, 16, 0.005, 0.5},
+    {"tube coloured mips linear", true, 1, 0, 0, true, D3DMULTISAMPLE_NONE, 48, 0.01, 3.0},
     {"tube anisotropic", true, 2, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.3, 5.0},
     {"tube coloured mips aniso", true, 2, 0, 0, true, D3DMULTISAMPLE_NONE, 2, 0.4, 16.0},
 };

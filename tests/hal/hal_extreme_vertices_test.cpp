@@ -23,7 +23,8 @@ protected:
     }
 };
 
-// A triangle over the upper-left half of a square, one colour at every vertex:
+// A triangle over the upper-left half of a square, one colour at every vertex
+// (the pixels with x + y < 47 are inside, those with x + y > 47 outside):
 // every covered pixel shows it, whatever the rhw of each vertex. Where a vertex
 // of infinite w meets vertices of finite w, the pixel at that vertex is left
 // out: there the division of two interpolated values that differ by twenty
@@ -36,9 +37,12 @@ TEST_P(HalInfiniteW, TriangleIsDrawnInItsColour) {
     d3d9::PipelineState state = DefaultPipelineState(width_, height_);
     state.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
     Stream stream;
-    stream.Set(std::vector<ScreenVertex>{{0, 0, 0.5f, rhw[0], kColour, 0, 0},
-                                         {kSide, 0, 0.5f, rhw[1], kColour, 1, 0},
-                                         {0, kSide, 0.5f, rhw[2], kColour, 0, 1}});
+    // The corners lie between pixel centres: which pixel owns an edge through
+    // a centre is the GL driver's own tie-break, not what is tested here.
+    constexpr float kCorner = -0.5f, kFar = kSide - 0.5f;
+    stream.Set(std::vector<ScreenVertex>{{kCorner, kCorner, 0.5f, rhw[0], kColour, 0, 0},
+                                         {kFar, kCorner, 0.5f, rhw[1], kColour, 1, 0},
+                                         {kCorner, kFar, 0.5f, rhw[2], kColour, 0, 1}});
     Draw(state, stream, kScreenFvf, D3DPT_TRIANGLELIST, 1);
     const auto pixels = Read();
     int covered = 0;

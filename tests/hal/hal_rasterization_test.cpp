@@ -56,13 +56,14 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
         float x0, y0, x1, y1;
         int left, top, right, bottom;
     };
-    // A pixel is covered when its centre (x, y) lies inside; a centre on the
-    // left or top edge is inside, one on the right or bottom edge is not.
+    // A pixel is covered when its centre (x, y) lies inside. No edge here
+    // passes exactly through a centre: who owns such an edge is OpenGL's
+    // implementation's choice (see AnEdgeThroughPixelCentresIsDrawnOnce).
     const Case cases[] = {
         {9.4f, 7.4f, 19.4f, 15.4f, 10, 8, 20, 16},
         {9.6f, 7.6f, 19.6f, 15.6f, 10, 8, 20, 16},
-        {10.0f, 8.0f, 20.0f, 16.0f, 10, 8, 20, 16},
-        {0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 1, 1},
+        {9.5f, 7.5f, 19.5f, 15.5f, 10, 8, 20, 16},
+        {-0.5f, -0.5f, 0.5f, 0.5f, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
         ClearAll(0xFF000000);
@@ -71,6 +72,40 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
         EXPECT_TRUE((got == Extent{c.left, c.top, c.right, c.bottom}))
             << "rect (" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ") covered [" << got.left << ","
             << got.right << ") x [" << got.top << "," << got.bottom << ")";
+    }
+}
+
+// Direct3D gives a pixel whose centre lies exactly on an edge to the triangle
+// on the edge's right or below it. OpenGL leaves that choice to the
+// implementation and promises only that of two triangles sharing the edge
+// exactly one draws the pixel (llvmpipe chooses as Direct3D does, softpipe
+// gives left edges' pixels to the left). Four rectangles meeting at pixel
+// centres, added up: inside and on the shared edges every pixel is drawn
+// exactly once; on the outer edges it is drawn once or not at all.
+TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnce) {
+    constexpr D3DCOLOR kQuarter = 0xFF404040;
+    state_.renderStates[D3DRS_ALPHABLENDENABLE] = TRUE;
+    state_.renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    state_.renderStates[D3DRS_DESTBLEND] = D3DBLEND_ONE;
+    ClearAll(0xFF000000);
+    const float xs[] = {10, 15, 20}, ys[] = {8, 12, 16};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) DrawScreenRect(xs[i], ys[j], xs[i + 1], ys[j + 1], kQuarter);
+    }
+    const auto pixels = Read();
+    for (int y = 0; y < int(height_); ++y) {
+        for (int x = 0; x < int(width_); ++x) {
+            const std::uint32_t got = Pixel(pixels, UINT(x), UINT(y));
+            const bool inside = x > 10 && x < 20 && y > 8 && y < 16;
+            const bool onOuterEdge = !inside && x >= 10 && x <= 20 && y >= 8 && y <= 16;
+            if (inside) {
+                EXPECT_EQ(got, 0x404040u) << x << ", " << y;
+            } else if (onOuterEdge) {
+                EXPECT_TRUE(got == 0u || got == 0x404040u) << x << ", " << y << ": " << std::hex << got;
+            } else {
+                EXPECT_EQ(got, 0u) << x << ", " << y;
+            }
+        }
     }
 }
 
@@ -85,7 +120,9 @@ TEST_F(HalRasterization, ClipSpaceMapsOntoTheViewportAsDirect3DDoes) {
     const Case cases[] = {
         {{0, 0, kWidth, kHeight, 0, 1}, 16.3f, 12.3f, 48.3f, 36.3f, {17, 13, 49, 37}},
         {{0, 0, kWidth, kHeight, 0, 1}, 15.7f, 11.7f, 47.7f, 35.7f, {16, 12, 48, 36}},
-        {{8, 4, 32, 24, 0, 1}, 8.0f, 4.0f, 60.0f, 40.0f, {8, 4, 40, 28}},  // clipped to the viewport
+        // Cut by the viewport on every side; the viewport's own edges lie on
+        // pixel centres, and the viewport's first column and row are inside.
+        {{8, 4, 32, 24, 0, 1}, 6.0f, 2.0f, 60.0f, 40.0f, {8, 4, 40, 28}},
     };
     for (const Case& c : cases) {
         ClearAll(0xFF000000);

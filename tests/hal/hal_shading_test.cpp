@@ -35,10 +35,13 @@ protected:
         state_.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
     }
 
-    // A square of the texture mapped one texel to one pixel at (8, 8).
+    // A square of the texture mapped one texel to one pixel, over pixels 8 to
+    // 11. Its edges lie between pixel centres: which pixel owns an edge
+    // through a centre is each GL driver's own choice (OpenGL asks only that
+    // two triangles sharing the edge do not both draw it).
     std::uint32_t DrawAndRead(D3DCOLOR diffuse, UINT x = 8, UINT y = 8) {
         Stream stream;
-        stream.Set(ScreenRect(8, 8, 12, 12, diffuse));
+        stream.Set(ScreenRect(7.5f, 7.5f, 11.5f, 11.5f, diffuse));
         Draw(state_, stream, kScreenFvf, D3DPT_TRIANGLELIST, 2);
         const auto pixels = Read();
         return pixels[y * width_ + x];
@@ -77,7 +80,8 @@ TEST_F(HalShading, TexturesKeepTheirMemoryFormats) {
         state_.textures[0] = texture.View();
         ClearAll(0x00000000);
         Stream stream;
-        stream.Set(ScreenRect(8, 8, 10, 10, 0xFFFFFFFF));
+        // Pixels 8 and 9, each at a texel's centre; no edge through a pixel centre.
+        stream.Set(ScreenRect(7.5f, 7.5f, 9.5f, 9.5f, 0xFFFFFFFF));
         Draw(state_, stream, kScreenFvf, D3DPT_TRIANGLELIST, 2);
         const auto pixels = Read();
         const std::uint32_t got[4] = {pixels[8 * width_ + 8], pixels[8 * width_ + 9], pixels[9 * width_ + 8],

@@ -48,11 +48,22 @@ bool VideoAvailable() {
     return available;
 }
 
-bool RendererIsLlvmpipe() {
+std::string CurrentRenderer() {
     constexpr unsigned kRenderer = 0x1F01;
     const auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
     const char* renderer = getString ? reinterpret_cast<const char*>(getString(kRenderer)) : nullptr;
-    return renderer && std::string(renderer).find("llvmpipe") != std::string::npos;
+    return renderer ? renderer : "";
+}
+
+bool RendererIsLlvmpipe() { return CurrentRenderer().find("llvmpipe") != std::string::npos; }
+
+bool AdapterOffersSamples(D3DMULTISAMPLE_TYPE samples) {
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!d3d) return false;
+    const bool offered = SUCCEEDED(d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                                   TRUE, samples, nullptr));
+    d3d->Release();
+    return offered;
 }
 
 void HalTest::SetUp() {

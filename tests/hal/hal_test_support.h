@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "d3d9/backend.h"
@@ -72,6 +73,10 @@ std::uint64_t NewResourceId();
 bool VideoAvailable();
 // Whether the current GL context is Mesa's software rasterizer.
 bool RendererIsLlvmpipe();
+// GL_RENDERER of the current GL context; empty without one.
+std::string CurrentRenderer();
+// Whether the adapter device offers this many samples (CheckDeviceMultiSampleType).
+bool AdapterOffersSamples(D3DMULTISAMPLE_TYPE samples);
 
 // A hidden GL window of its own and the backend drawing into it.
 class HalTest : public testing::Test {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "d3d9/d3d9.h"
 #include "judge/output/text_tables.h"
 #include "judge/runs/edge_series.h"
 #include "testhooks/testhooks.h"
@@ -48,9 +49,21 @@ TEST_P(FanEdges, EveryAcceptedCountShowsItsOwnNumberOfLevels) {
         // No pattern beats rounding each pixel's exact coverage.
         EXPECT_GE(row.figures.error.mean, row.limit.mean - 0.002) << row.samples << " samples";
     }
-    EXPECT_GE(accepted, 1);
     if (GetParam().device == judge::Device::Ref) {
         EXPECT_EQ(accepted, 8);
+    } else {
+        // As many as the GL driver offers: none on one without multisampled
+        // buffers (softpipe), which refuses every count.
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        int offered = 0;
+        for (int samples = 2; samples <= 9; ++samples) {
+            offered += SUCCEEDED(d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                                 TRUE, static_cast<D3DMULTISAMPLE_TYPE>(samples),
+                                                                 nullptr));
+        }
+        d3d->Release();
+        EXPECT_EQ(accepted, offered);
     }
 }
 

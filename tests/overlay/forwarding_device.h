@@ -35,6 +35,10 @@ public:
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
         return real_->GetDeviceCaps(adapter, type, caps);
     }
+    HRESULT GetAdapterIdentifier(UINT adapter, D3DDEVTYPE type, DWORD flags,
+                                 D3DADAPTER_IDENTIFIER9* identifier) override {
+        return real_->GetAdapterIdentifier(adapter, type, flags, identifier);
+    }
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* parameters,
                          IDirect3DDevice9** device) override {
         return real_->CreateDevice(adapter, type, window, flags, parameters, device);

@@ -80,9 +80,20 @@ FixedFunctionKey MakeFixedFunctionKey(const PipelineState& state) {
     if (state.renderStates[D3DRS_ALPHATESTENABLE] && state.renderStates[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS) {
         key.alphaFunc = static_cast<std::uint8_t>(state.renderStates[D3DRS_ALPHAFUNC]);
     }
+    const auto isFogMode = [](DWORD mode) {
+        return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR;
+    };
     const DWORD fogMode = state.renderStates[D3DRS_FOGTABLEMODE];
-    if (state.renderStates[D3DRS_FOGENABLE] &&
-        (fogMode == D3DFOG_EXP || fogMode == D3DFOG_EXP2 || fogMode == D3DFOG_LINEAR)) {
+    const DWORD vertexFogMode = state.renderStates[D3DRS_FOGVERTEXMODE];
+    if (state.renderStates[D3DRS_FOGENABLE] && !isFogMode(fogMode)) {
+        // Without a specular colour a pre-transformed vertex names no fog.
+        if (key.pretransformed) {
+            key.specularFog = (state.fvf & D3DFVF_SPECULAR) != 0;
+        } else if (isFogMode(vertexFogMode)) {
+            key.vertexFogMode = static_cast<std::uint8_t>(vertexFogMode);
+        }
+    }
+    if (state.renderStates[D3DRS_FOGENABLE] && isFogMode(fogMode)) {
         key.fogMode = static_cast<std::uint8_t>(fogMode);
         // Drivers choose the fog distance by the projection that is set, for
         // pre-transformed vertices too: depth when it is affine, else w.

@@ -42,6 +42,10 @@ struct FixedFunctionKey {
     std::uint8_t alphaFunc = 0;    // D3DCMP_*; 0 with the alpha test off
     std::uint8_t fogMode = 0;      // table fog: D3DFOG_EXP, D3DFOG_EXP2, D3DFOG_LINEAR; 0 without
     bool fogFromDepth = false;     // fog by depth (affine projection) instead of w
+    // Fog decided per vertex where table fog is off: D3DRS_FOGVERTEXMODE's
+    // formula on the eye-space depth for transformed vertices; 0 without.
+    std::uint8_t vertexFogMode = 0;
+    bool specularFog = false;      // pre-transformed vertices: the specular alpha is the fog factor
     auto operator<=>(const FixedFunctionKey&) const = default;
 };
 

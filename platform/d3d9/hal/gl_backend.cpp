@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "d3d9/hal/fixed_function_key.h"
 #include "d3d9/hal/gl_context.h"
@@ -104,6 +107,18 @@ public:
     bool SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const override {
         return context_->OffersSampleCount(samples);
     }
+    AdapterIdentity Identity() const override {
+        const GlCapabilities& caps = context_->Capabilities();
+        AdapterIdentity identity;
+        identity.description = caps.renderer;
+        // GL_VERSION names the driver and its version after the GL version,
+        // e.g. "4.5 (Core Profile) Mesa 22.3.6".
+        identity.driver = "OpenGL " + caps.version;
+        identity.driverVersion = DriverVersionOf(caps.version);
+        identity.vendorId = caps.vendorId;
+        identity.deviceId = caps.deviceId;
+        return identity;
+    }
 
     HRESULT CreateTargets(const TargetDesc& desc) override {
         if (!SupportsSampleCount(desc.samples)) return D3DERR_NOTAVAILABLE;
@@ -130,7 +145,7 @@ public:
 
 private:
     void BindTextures(const PipelineState& state, const FixedFunctionKey& key);
-    void SetUniforms(const Program& program, const PipelineState& state);
+    void SetUniforms(const Program& program, const PipelineState& state, const GlViewport& glViewport);
 
     OwnedWindow ownWindow_;  // goes last, after the context made on it
     std::unique_ptr<GlContext> context_;
@@ -200,22 +215,29 @@ void GlBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT sta
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_.DrawFramebuffer());
     if (!vertices_.Bind(state.stream0, state.fvf, frame_)) return;
     gl_.UseProgram(program.id);
-    SetUniforms(program, state);
+    const GlCapabilities& caps = context_->Capabilities();
+    const GlViewport glViewport = MapViewport(state.viewport, caps.maxViewportWidth, caps.maxViewportHeight);
+    SetUniforms(program, state, glViewport);
     BindTextures(state, key);
-    ApplyRasterizerState(gl_, state, key.pretransformed);
+    ApplyRasterizerState(gl_, state, glViewport, key.pretransformed);
     ApplyOutputState(gl_, state, targets_);
     gl_.DrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
-void GlBackend::SetUniforms(const Program& program, const PipelineState& state) {
+void GlBackend::SetUniforms(const Program& program, const PipelineState& state, const GlViewport& glViewport) {
     const D3DMATRIX transform = Multiply(Multiply(state.world, state.view), state.projection);
     // A row-major row-vector matrix read column-major is its transpose, the
     // column-vector matrix GLSL multiplies with.
     gl_.UniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
-    const GLfloat viewport[4] = {static_cast<GLfloat>(state.viewport.X), static_cast<GLfloat>(state.viewport.Y),
-                                 static_cast<GLfloat>(state.viewport.Width),
-                                 static_cast<GLfloat>(state.viewport.Height)};
+    if (program.worldView >= 0) {
+        const D3DMATRIX worldView = Multiply(state.world, state.view);
+        gl_.UniformMatrix4fv(program.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+    }
+    const GLfloat viewport[4] = {static_cast<GLfloat>(glViewport.x), static_cast<GLfloat>(glViewport.y),
+                                 static_cast<GLfloat>(glViewport.width), static_cast<GLfloat>(glViewport.height)};
     gl_.Uniform4fv(program.viewport, 1, viewport);
+    const GLfloat clipMap[4] = {glViewport.scale[0], glViewport.scale[1], glViewport.offset[0], glViewport.offset[1]};
+    gl_.Uniform4fv(program.clipMap, 1, clipMap);
     GLfloat factor[4];
     ColorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
     gl_.Uniform4fv(program.textureFactor, 1, factor);
@@ -265,11 +287,23 @@ HRESULT GlBackend::Present(HWND) {
     return D3D_OK;
 }
 
+// Says once per reason, on standard error, why the device cannot start: the
+// same question comes again with every capability query.
+void TellWhyNot(const std::string& why) {
+    static std::set<std::string> told;
+    if (why.empty() || !told.insert(why).second) return;
+    std::fprintf(stderr, "serrivue: no HAL device: %s\n", why.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<DeviceBackend> CreateGlBackend(SDL_Window* window) {
-    std::unique_ptr<GlContext> context = GlContext::Create(window);
-    if (!context) return nullptr;
+    std::string why;
+    std::unique_ptr<GlContext> context = GlContext::Create(window, why);
+    if (!context) {
+        TellWhyNot(why);
+        return nullptr;
+    }
     return std::make_unique<GlBackend>(std::move(context), nullptr);
 }
 
@@ -277,8 +311,12 @@ std::unique_ptr<DeviceBackend> CreateGlBackendOnOwnWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     OwnedWindow window(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
     if (!window) return nullptr;
-    std::unique_ptr<GlContext> context = GlContext::Create(window.get());
-    if (!context) return nullptr;
+    std::string why;
+    std::unique_ptr<GlContext> context = GlContext::Create(window.get(), why);
+    if (!context) {
+        TellWhyNot(why);
+        return nullptr;
+    }
     return std::make_unique<GlBackend>(std::move(context), std::move(window));
 }
 

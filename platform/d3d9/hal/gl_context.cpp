@@ -19,6 +19,8 @@ constexpr std::uint64_t kLargestMemoryBudget = 4095ull << 20;
 constexpr unsigned kLargestSampleCount = 16;
 
 // GLX_MESA_query_renderer, looked up by name so that no GLX header is needed.
+constexpr int kGlxRendererVendorIdMesa = 0x8183;
+constexpr int kGlxRendererDeviceIdMesa = 0x8184;
 constexpr int kGlxRendererVideoMemoryMesa = 0x8187;
 using GlxGetProcAddressFn = void* (*)(const unsigned char* name);
 using GlxGetCurrentContextFn = void* (*)();
@@ -67,18 +69,18 @@ SDL_GLContext CreateContextOn(SDL_Window* window) {
     return context;
 }
 
-// The video memory GLX_MESA_query_renderer reports for the current GLX
-// context, in bytes; 0 without one. GLX is reached only where the process has
-// loaded it already (SDL does for a GLX context): asking a GL loader for GLX
-// names while an EGL context is current hands back stubs that must not be called.
-std::uint64_t GlxReportedMemory() {
+// One integer GLX_MESA_query_renderer reports for the current GLX context;
+// false without one. GLX is reached only where the process has loaded it
+// already (SDL does for a GLX context): asking a GL loader for GLX names while
+// an EGL context is current hands back stubs that must not be called.
+bool GlxRendererInteger(int attribute, unsigned int& value) {
     void* library = nullptr;
     for (const char* name : {"libGLX.so.0", "libGL.so.1"}) {
         library = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
         if (library) break;
     }
-    if (!library) return 0;
-    std::uint64_t bytes = 0;
+    if (!library) return false;
+    bool answered = false;
     auto getProcAddress = reinterpret_cast<GlxGetProcAddressFn>(dlsym(library, "glXGetProcAddressARB"));
     auto getCurrentContext = reinterpret_cast<GlxGetCurrentContextFn>(dlsym(library, "glXGetCurrentContext"));
     auto getCurrentDisplay = reinterpret_cast<GlxGetCurrentDisplayFn>(dlsym(library, "glXGetCurrentDisplay"));
@@ -88,29 +90,55 @@ std::uint64_t GlxReportedMemory() {
         ListContains(queryExtensions(display, 0), "GLX_MESA_query_renderer")) {
         auto queryRenderer = reinterpret_cast<GlxQueryCurrentRendererIntegerFn>(
             getProcAddress(reinterpret_cast<const unsigned char*>("glXQueryCurrentRendererIntegerMESA")));
-        unsigned int megabytes = 0;
-        if (queryRenderer && queryRenderer(kGlxRendererVideoMemoryMesa, &megabytes) && megabytes > 0) {
-            bytes = static_cast<std::uint64_t>(megabytes) << 20;
-        }
+        answered = queryRenderer && queryRenderer(attribute, &value);
     }
     dlclose(library);
-    return bytes;
+    return answered;
+}
+
+// The video memory GLX_MESA_query_renderer reports, in bytes; 0 without it.
+std::uint64_t GlxReportedMemory() {
+    unsigned int megabytes = 0;
+    if (!GlxRendererInteger(kGlxRendererVideoMemoryMesa, megabytes)) return 0;
+    return static_cast<std::uint64_t>(megabytes) << 20;
+}
+
+// The PCI vendor and device ids GLX_MESA_query_renderer reports (0 for a
+// software renderer, or without GLX).
+void GlxRendererIds(DWORD& vendorId, DWORD& deviceId) {
+    unsigned int value = 0;
+    if (GlxRendererInteger(kGlxRendererVendorIdMesa, value)) vendorId = value;
+    value = 0;
+    if (GlxRendererInteger(kGlxRendererDeviceIdMesa, value)) deviceId = value;
 }
 
 }  // namespace
 
-std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window) {
-    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
+std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& why) {
+    why.clear();
+    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+        why = "the window has no OpenGL";
+        return nullptr;
+    }
     // Our own reference on the GL library: SDL unloads it with the last GL
     // window, and the device may outlive its window.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) return nullptr;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        why = std::string("no GL library could be loaded (") + SDL_GetError() + ")";
+        return nullptr;
+    }
     SDL_GLContext context = CreateContextOn(window);
     if (!context) {
+        why = std::string("the GL driver made no context (") + SDL_GetError() + ")";
         SDL_GL_UnloadLibrary();
         return nullptr;
     }
     std::unique_ptr<GlContext> result(new GlContext(window, context));
-    if (!result->MakeCurrent() || !result->Probe()) return nullptr;
+    if (!result->MakeCurrent()) {
+        why = "the GL context could not be made current";
+        return nullptr;
+    }
+    why = result->Probe();
+    if (!why.empty()) return nullptr;
     return result;
 }
 
@@ -151,51 +179,45 @@ bool GlContext::HasExtension(const char* name) const {
     return false;
 }
 
-std::string GlContext::Renderer() const {
-    const char* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
-    return renderer ? renderer : "";
-}
-
 bool GlContext::OffersSampleCount(unsigned samples) const {
     return samples < 32 && (sampleCountMask_ >> samples & 1u) != 0;
 }
 
-bool GlContext::Probe() {
-    if (!gl_.Load()) return false;
-    GLint major = 0, minor = 0;
-    gl_.GetIntegerv(GL_MAJOR_VERSION, &major);
-    gl_.GetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) return false;
+std::string GlContext::Probe() {
+    // Entry points that are missing are named by the capabilities below.
+    gl_.Load();
+    caps_ = QueryCapabilities(gl_);
+    GlxRendererIds(caps_.vendorId, caps_.deviceId);
+    // Sample counts only where every entry point they need is there.
+    if (caps_.missingFunction == nullptr) caps_.sampleCountMask = ProbeSampleCounts(caps_.maxSamples);
+    ApplyCapabilityOverride(caps_);
+    const std::string lacking = WhatTheAdapterDeviceLacks(caps_);
+    if (!lacking.empty()) return lacking;
 
-    GLint textureSize = 0;
-    gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
-    maxTextureSize_ = static_cast<DWORD>(std::max(textureSize, 0));
-
-    if (major * 10 + minor >= 46 || HasExtension("GL_ARB_texture_filter_anisotropic") ||
-        HasExtension("GL_EXT_texture_filter_anisotropic")) {
-        GLfloat anisotropy = 1.0f;
-        gl_.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
-        maxAnisotropy_ = static_cast<DWORD>(std::clamp(anisotropy, 1.0f, 16.0f));
-    }
-
+    maxTextureSize_ = static_cast<DWORD>(std::max(caps_.maxTextureSize, 0));
+    maxAnisotropy_ = caps_.anisotropicFiltering ? static_cast<DWORD>(std::clamp(caps_.maxAnisotropy, 1.0f, 16.0f)) : 1;
     const std::uint64_t reported = ReportedMemory();
     memoryBudget_ = std::min(reported ? reported : kDefaultMemoryBudget, kLargestMemoryBudget);
+    sampleCountMask_ = caps_.sampleCountMask | 1u;
+    return "";
+}
 
-    // Ask for each count and keep those the implementation allocates as asked:
-    // a driver that rounds 3 up to 4 does not offer 3.
-    sampleCountMask_ = 1u;
-    GLint maxSamples = 0;
-    gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    for (unsigned samples = 2; samples <= kLargestSampleCount && samples <= static_cast<unsigned>(maxSamples);
+// Asks for each count up to GL_MAX_SAMPLES and keeps those the implementation
+// allocates as asked for the colour format and both depth formats: a driver
+// that rounds 3 up to 4 does not offer 3, and one whose formats take no
+// samples at all offers none.
+std::uint32_t GlContext::ProbeSampleCounts(int maxSamples) const {
+    std::uint32_t mask = 1u;
+    for (unsigned samples = 2; samples <= kLargestSampleCount && samples <= static_cast<unsigned>(std::max(maxSamples, 0));
          ++samples) {
         if (AllocatesExactly(GL_RGBA8, samples) && AllocatesExactly(GL_DEPTH_COMPONENT16, samples) &&
             AllocatesExactly(GL_DEPTH_COMPONENT24, samples)) {
-            sampleCountMask_ |= 1u << samples;
+            mask |= 1u << samples;
         }
     }
     while (gl_.GetError() != GL_NO_ERROR) {
     }
-    return true;
+    return mask;
 }
 
 bool GlContext::AllocatesExactly(GLenum internalFormat, unsigned samples) const {

@@ -10,15 +10,16 @@
 #include <string>
 
 #include "common/wintypes.h"
+#include "d3d9/hal/gl_capabilities.h"
 #include "d3d9/hal/gl_functions.h"
 
 namespace d3d9::hal {
 
 class GlContext {
 public:
-    // Null when the window is not a GL window or the GL implementation is
-    // older than 3.3.
-    static std::unique_ptr<GlContext> Create(SDL_Window* window);
+    // Null when the window is not a GL window or the GL implementation lacks
+    // something the device needs; then `why` says what in one line.
+    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& why);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -35,7 +36,8 @@ public:
     const GlFunctions& Gl() const { return gl_; }
 
     bool HasExtension(const char* name) const;
-    std::string Renderer() const;
+    std::string Renderer() const { return caps_.renderer; }
+    const GlCapabilities& Capabilities() const { return caps_; }
 
     DWORD MaxAnisotropy() const { return maxAnisotropy_; }
     DWORD MaxTextureSize() const { return maxTextureSize_; }
@@ -46,9 +48,11 @@ public:
 
 private:
     GlContext(SDL_Window* window, SDL_GLContext context);
-    bool Probe();
-    std::uint64_t ReportedMemory() const;
+    // Empty when the device can work here, else what is missing.
+    std::string Probe();
+    std::uint32_t ProbeSampleCounts(int maxSamples) const;
     bool AllocatesExactly(GLenum internalFormat, unsigned samples) const;
+    std::uint64_t ReportedMemory() const;
 
     SDL_Window* window_;
     Uint32 windowId_;
@@ -58,6 +62,7 @@ private:
     DWORD maxTextureSize_ = 0;
     std::uint64_t memoryBudget_ = 0;
     std::uint32_t sampleCountMask_ = 0;  // bit n: n samples offered
+    GlCapabilities caps_;
 };
 
 }  // namespace d3d9::hal

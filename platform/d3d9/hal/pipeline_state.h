@@ -9,7 +9,25 @@
 
 namespace d3d9::hal {
 
-void ApplyRasterizerState(const GlFunctions& gl, const PipelineState& state, bool pretransformed);
+// Where a Direct3D viewport goes in GL. GL clips at the edges of its
+// viewport; were that the Direct3D viewport itself, with Direct3D's pixel
+// centres on GL's, its left and top edges would pass exactly through pixel
+// centres, and whether the first column and row are drawn would be each GL
+// driver's own tie-break. So the GL viewport starts one pixel further left
+// and up (a pixel wider and taller where the driver allows), positions are
+// mapped into it, and a scissor keeps the drawing inside the Direct3D viewport.
+struct GlViewport {
+    GLint x, y;
+    GLsizei width, height;
+    // Clip coordinates go from Direct3D's to GL's as x' = x * scale + w * offset
+    // (y negated by its scale, since rows are stored top first).
+    GLfloat scale[2];
+    GLfloat offset[2];
+};
+GlViewport MapViewport(const D3DVIEWPORT9& viewport, int maxWidth, int maxHeight);
+
+void ApplyRasterizerState(const GlFunctions& gl, const PipelineState& state, const GlViewport& glViewport,
+                          bool pretransformed);
 void ApplyOutputState(const GlFunctions& gl, const PipelineState& state, const RenderTargets& targets);
 
 }  // namespace d3d9::hal

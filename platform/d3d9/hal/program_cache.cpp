@@ -57,7 +57,9 @@ Program ProgramCache::Build(const FixedFunctionKey& key) {
 
     program.id = id;
     program.transform = gl_.GetUniformLocation(id, "u_transform");
+    program.worldView = gl_.GetUniformLocation(id, "u_worldView");
     program.viewport = gl_.GetUniformLocation(id, "u_viewport");
+    program.clipMap = gl_.GetUniformLocation(id, "u_clipMap");
     program.textureFactor = gl_.GetUniformLocation(id, "u_textureFactor");
     program.alphaRef = gl_.GetUniformLocation(id, "u_alphaRef");
     program.fogColor = gl_.GetUniformLocation(id, "u_fogColor");

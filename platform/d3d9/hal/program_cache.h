@@ -12,7 +12,9 @@ namespace d3d9::hal {
 struct Program {
     GLuint id = 0;
     GLint transform = -1;
+    GLint worldView = -1;
     GLint viewport = -1;
+    GLint clipMap = -1;
     GLint textureFactor = -1;
     GLint alphaRef = -1;
     GLint fogColor = -1;

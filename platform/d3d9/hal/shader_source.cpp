@@ -45,6 +45,18 @@ const char* AlphaComparison(std::uint8_t func) {
     }
 }
 
+// `float fog` from the distance `d` by the fog mode's formula.
+std::string FogFormula(std::uint8_t mode) {
+    switch (mode) {
+        case D3DFOG_EXP: return "    float fog = exp(-u_fogDensity * d);\n";
+        case D3DFOG_EXP2: return "    float fog = exp(-(u_fogDensity * d) * (u_fogDensity * d));\n";
+        default:
+            // With start = end: no fog before that distance, full fog from it on.
+            return "    float fog = u_fogEnd != u_fogStart ? (u_fogEnd - d) / (u_fogEnd - u_fogStart)\n"
+                   "                                       : (d < u_fogEnd ? 1.0 : 0.0);\n";
+    }
+}
+
 }  // namespace
 
 std::string VertexShaderSource(const FixedFunctionKey& key) {
@@ -55,8 +67,19 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
         s += "layout(location = " + std::to_string(kFirstTexCoordAttribute + set) + ") in vec2 a_texcoord" +
              std::to_string(set) + ";\n";
     }
+    if (key.specularFog) {
+        s += "layout(location = " + std::to_string(kSpecularAttribute) + ") in vec4 a_specular;\n";
+    }
+    if (key.specularFog || key.vertexFogMode != 0) s += "out float v_fog;\n";
+    if (key.vertexFogMode != 0) {
+        s += "uniform mat4 u_worldView;\n"
+             "uniform float u_fogDensity;\n"
+             "uniform float u_fogStart;\n"
+             "uniform float u_fogEnd;\n";
+    }
     s += "uniform mat4 u_transform;\n"
-         "uniform vec4 u_viewport;  // x, y, width, height in pixels\n"
+         "uniform vec4 u_viewport;  // the GL viewport: x, y, width, height in pixels\n"
+         "uniform vec4 u_clipMap;   // Direct3D clip x, y to GL's: scale x, y, then offsets (times w)\n"
          "out vec4 v_diffuse;\n";
     for (unsigned set = 0; set < key.texCoordCount; ++set) s += "out vec2 " + TexCoordName(set) + ";\n";
     s += "void main() {\n";
@@ -69,10 +92,16 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
              "    gl_Position = vec4(ndc * w, (2.0 * a_position.z - 1.0) * w, w);\n";
     } else {
         s += "    vec4 clip = u_transform * vec4(a_position.xyz, 1.0);\n"
-             "    gl_Position = vec4(clip.x + clip.w / u_viewport.z, -clip.y + clip.w / u_viewport.w,\n"
-             "                       2.0 * clip.z - clip.w, clip.w);\n";
+             "    gl_Position = vec4(clip.xy * u_clipMap.xy + clip.w * u_clipMap.zw, 2.0 * clip.z - clip.w, clip.w);\n";
     }
     s += key.hasDiffuse ? "    v_diffuse = a_diffuse;\n" : "    v_diffuse = vec4(1.0);\n";
+    if (key.specularFog) s += "    v_fog = a_specular.a;\n";
+    if (key.vertexFogMode != 0) {
+        // The eye-space depth: z after world and view.
+        s += "    float d = (u_worldView * vec4(a_position.xyz, 1.0)).z;\n";
+        s += FogFormula(key.vertexFogMode);
+        s += "    v_fog = clamp(fog, 0.0, 1.0);\n";
+    }
     for (unsigned set = 0; set < key.texCoordCount; ++set) {
         s += "    " + TexCoordName(set) + " = a_texcoord" + std::to_string(set) + ";\n";
     }
@@ -87,6 +116,7 @@ std::string FragmentShaderSource(const FixedFunctionKey& key) {
     for (unsigned i = 0; i < key.stageCount; ++i) {
         if (key.stages[i].sampled) s += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
     }
+    if (key.specularFog || key.vertexFogMode != 0) s += "in float v_fog;\n";
     s += "uniform vec4 u_textureFactor;\n"
          "uniform float u_alphaRef;\n"
          "uniform vec4 u_fogColor;\n"
@@ -116,16 +146,10 @@ std::string FragmentShaderSource(const FixedFunctionKey& key) {
         // Table fog at this pixel's depth (affine projection) or its eye-space w, 1 / gl_FragCoord.w.
         s += key.fogFromDepth ? "    float d = clamp(gl_FragCoord.z, 0.0, 1.0);\n"
                               : "    float d = 1.0 / gl_FragCoord.w;\n";
-        switch (key.fogMode) {
-            case D3DFOG_EXP: s += "    float fog = exp(-u_fogDensity * d);\n"; break;
-            case D3DFOG_EXP2: s += "    float fog = exp(-(u_fogDensity * d) * (u_fogDensity * d));\n"; break;
-            default:
-                // With start = end: no fog before that distance, full fog from it on.
-                s += "    float fog = u_fogEnd != u_fogStart ? (u_fogEnd - d) / (u_fogEnd - u_fogStart)\n"
-                     "                                       : (d < u_fogEnd ? 1.0 : 0.0);\n";
-                break;
-        }
+        s += FogFormula(key.fogMode);
         s += "    current.rgb = mix(u_fogColor.rgb, current.rgb, clamp(fog, 0.0, 1.0));\n";
+    } else if (key.specularFog || key.vertexFogMode != 0) {
+        s += "    current.rgb = mix(u_fogColor.rgb, current.rgb, clamp(v_fog, 0.0, 1.0));\n";
     }
     s += "    o_color = current;\n"
          "}\n";

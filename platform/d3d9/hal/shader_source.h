@@ -18,6 +18,9 @@ namespace d3d9::hal {
 constexpr unsigned kPositionAttribute = 0;
 constexpr unsigned kDiffuseAttribute = 1;
 constexpr unsigned kFirstTexCoordAttribute = 2;
+// The specular colour, read for its alpha: the fog factor of pre-transformed vertices.
+constexpr unsigned kSpecularAttribute = kFirstTexCoordAttribute + D3D_TEXTURESTAGE_COUNT;
+constexpr unsigned kAttributeCount = kSpecularAttribute + 1;
 
 std::string VertexShaderSource(const FixedFunctionKey& key);
 std::string FragmentShaderSource(const FixedFunctionKey& key);

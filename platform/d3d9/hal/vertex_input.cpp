@@ -17,7 +17,10 @@ VertexLayout LayoutOf(DWORD fvf) {
         layout.diffuse = offset;
         offset += 4;
     }
-    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    if (fvf & D3DFVF_SPECULAR) {
+        layout.specular = offset;
+        offset += 4;
+    }
     layout.texCoords = offset;
     layout.texCoordCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     if (layout.texCoordCount > D3D_TEXTURESTAGE_COUNT) return layout;
@@ -60,6 +63,12 @@ bool VertexInput::Bind(const StreamView& stream, DWORD fvf, std::uint64_t frame)
         gl_.VertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(layout.diffuse));
     } else {
         gl_.DisableVertexAttribArray(kDiffuseAttribute);
+    }
+    if (fvf & D3DFVF_SPECULAR) {
+        gl_.EnableVertexAttribArray(kSpecularAttribute);
+        gl_.VertexAttribPointer(kSpecularAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(layout.specular));
+    } else {
+        gl_.DisableVertexAttribArray(kSpecularAttribute);
     }
     for (unsigned set = 0; set < D3D_TEXTURESTAGE_COUNT; ++set) {
         if (set < layout.texCoordCount) {

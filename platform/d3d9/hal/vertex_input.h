@@ -16,6 +16,7 @@ struct VertexLayout {
     bool pretransformed = false;
     unsigned size = 0;          // bytes the format needs per vertex
     unsigned diffuse = 0;       // offset, when the format has D3DFVF_DIFFUSE
+    unsigned specular = 0;      // offset, when the format has D3DFVF_SPECULAR
     unsigned texCoords = 0;     // offset of set 0; each set is two floats
     unsigned texCoordCount = 0;
 };

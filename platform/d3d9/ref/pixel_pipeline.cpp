@@ -1,5 +1,7 @@
 #include "d3d9/ref/pixel_pipeline.h"
 
+#include "d3d9/ref/vertex_processing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,12 +25,16 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
     depthPasses = ComparisonBits(rs[D3DRS_ZFUNC]);
 
     fogMode = rs[D3DRS_FOGENABLE] ? rs[D3DRS_FOGTABLEMODE] : D3DFOG_NONE;
+    // A table mode that names no formula is no table fog.
+    if (fogMode != D3DFOG_EXP && fogMode != D3DFOG_EXP2 && fogMode != D3DFOG_LINEAR) fogMode = D3DFOG_NONE;
     fogFromDepth = IsAffineProjection(state.projection);
     fogDensity = StateFloat(state, D3DRS_FOGDENSITY);
     fogStart = StateFloat(state, D3DRS_FOGSTART);
     fogEnd = StateFloat(state, D3DRS_FOGEND);
     const DWORD fc = rs[D3DRS_FOGCOLOR];
     fogColor = UnpackColor(fc | 0xFF000000u);
+    const VertexFog vertexFog = VertexFogOf(state, LayoutOf(state.fvf));
+    vertexFogAttribute = vertexFog.on ? vertexFog.attribute : -1;
 
     alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
     alphaPasses = ComparisonBits(rs[D3DRS_ALPHAFUNC]);
@@ -75,6 +81,10 @@ void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes
         }
         f[i] = std::clamp(factor, 0.0f, 1.0f);
     }
+    ApplyFogFactor(p, f, c);
+}
+
+void ApplyFogFactor(const PixelPipeline& p, FloatLanes f, ColorLanes& c) {
     const FloatLanes rest = 1.0f - f;
     const ColorLanes fog = Splat(p.fogColor);
     // Fog leaves alpha alone.

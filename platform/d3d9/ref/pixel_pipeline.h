@@ -24,6 +24,8 @@ struct PixelPipeline {
     bool fogFromDepth;
     float fogDensity, fogStart, fogEnd;
     Color fogColor;
+    // The attribute holding a fog factor decided per vertex; -1 without one.
+    int vertexFogAttribute;
 
     bool alphaTest;
     std::uint32_t alphaPasses;  // ComparisonBits of D3DRS_ALPHAFUNC
@@ -72,6 +74,8 @@ bool IsAffineProjection(const D3DMATRIX& projection);
 // Mixes the fog colour in by the fog factor at each lane's fog distance: the
 // depth where fogFromDepth, else the eye-space w.
 void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c);
+// Mixes the fog colour in by an interpolated fog factor (1: none, 0: all fog).
+void ApplyFogFactor(const PixelPipeline& p, FloatLanes factor, ColorLanes& c);
 
 namespace detail {
 

@@ -138,6 +138,8 @@ WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const T
         const FloatLanes depth = static_cast<float>(tri.depthAt) + (static_cast<float>(tri.depthDx) * fx +
                                                                      static_cast<float>(tri.depthDy) * fy);
         ApplyFog(pipeline, depth, w, color);
+    } else if (pipeline.vertexFogAttribute >= 0 && pipeline.vertexFogAttribute < tri.attributeCount) {
+        ApplyFogFactor(pipeline, saturate(evaluate(tri.attr[pipeline.vertexFogAttribute])), color);
     }
     return PackLanes(color);
 }

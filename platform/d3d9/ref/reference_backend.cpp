@@ -49,6 +49,20 @@ bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
     return samples == D3DMULTISAMPLE_NONE || (samples >= 2 && samples <= 16);
 }
 
+AdapterIdentity ReferenceBackend::Identity() const {
+    AdapterIdentity identity;
+    identity.description = "Serrivue reference rasterizer";
+    // The widest vector instructions this build shades with (pixel_lanes.h).
+#if defined(__AVX512F__) && defined(__AVX512DQ__)
+    identity.driver = "Serrivue reference rasterizer, AVX-512 build";
+#elif defined(__AVX2__)
+    identity.driver = "Serrivue reference rasterizer, AVX2 build";
+#else
+    identity.driver = "Serrivue reference rasterizer, SSE2 build";
+#endif
+    return identity;
+}
+
 HRESULT ReferenceBackend::CreateTargets(const TargetDesc& desc) {
     if (!SupportsSampleCount(desc.samples) || desc.width == 0 || desc.height == 0 || desc.width > 16384 ||
         desc.height > 16384) {

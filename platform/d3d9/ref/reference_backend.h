@@ -26,6 +26,7 @@ public:
     DWORD MaxTextureSize() const override { return 4096; }
     std::uint64_t MemoryBudget() const override { return 256ull << 20; }
     bool SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const override;
+    AdapterIdentity Identity() const override;
 
     HRESULT CreateTargets(const TargetDesc& desc) override;
     std::uint64_t TargetBytes() const override;

@@ -80,12 +80,59 @@ VertexLayout LayoutOf(DWORD fvf) {
         l.diffuseOffset = offset;
         offset += 4;
     }
-    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    if (fvf & D3DFVF_SPECULAR) {
+        l.hasSpecular = true;
+        l.specularOffset = offset;
+        offset += 4;
+    }
     l.texOffset = offset;
     l.texSets = std::min<int>(static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT), kMaxTexCoordSets);
     l.size = offset + 8 * static_cast<UINT>(l.texSets);
     l.valid = true;
     return l;
+}
+
+float FogFactor(DWORD mode, float density, float start, float end, float d) {
+    float factor;
+    switch (mode) {
+        case D3DFOG_EXP: factor = std::exp(-density * d); break;
+        case D3DFOG_EXP2: factor = std::exp(-(density * d) * (density * d)); break;
+        default:
+            // With start = end the ramp has no width: no fog before that distance, full fog from it on.
+            if (end == start) {
+                factor = d < end ? 1.0f : 0.0f;
+            } else {
+                factor = (end - d) / (end - start);
+            }
+            break;
+    }
+    return std::clamp(factor, 0.0f, 1.0f);
+}
+
+VertexFog VertexFogOf(const PipelineState& state, const VertexLayout& layout) {
+    VertexFog fog;
+    const DWORD* rs = state.renderStates;
+    const auto isMode = [](DWORD mode) { return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR; };
+    if (!rs[D3DRS_FOGENABLE] || isMode(rs[D3DRS_FOGTABLEMODE]) || !layout.valid) return fog;
+    if (layout.pretransformed) {
+        // Without a specular colour such a vertex names no fog.
+        if (!layout.hasSpecular) return fog;
+        fog.mode = 0;
+    } else {
+        if (!isMode(rs[D3DRS_FOGVERTEXMODE])) return fog;
+        fog.mode = rs[D3DRS_FOGVERTEXMODE];
+    }
+    fog.on = true;
+    fog.attribute = kColorAttributes + 2 * layout.texSets;
+    const auto stateFloat = [&](DWORD r) {
+        float f;
+        std::memcpy(&f, &rs[r], sizeof f);
+        return std::isfinite(f) ? f : 0.0f;
+    };
+    fog.density = stateFloat(D3DRS_FOGDENSITY);
+    fog.start = stateFloat(D3DRS_FOGSTART);
+    fog.end = stateFloat(D3DRS_FOGEND);
+    return fog;
 }
 
 ViewportTransform::ViewportTransform(const D3DVIEWPORT9& vp)
@@ -128,14 +175,15 @@ bool ProcessVertices(const PipelineState& state, const VertexLayout& layout, con
                               layout.size;
     if (end > stream.size) return false;
 
-    out.attributeCount = kColorAttributes + 2 * layout.texSets;
+    const VertexFog fog = VertexFogOf(state, layout);
+    out.attributeCount = kColorAttributes + 2 * layout.texSets + (fog.on ? 1 : 0);
     out.clip.resize(count);
     out.screen.resize(count);
     out.outcode.resize(count);
     out.invalid.resize(count);
 
-    const Matrix wvp =
-        Multiply(Multiply(FromD3D(state.world), FromD3D(state.view)), FromD3D(state.projection));
+    const Matrix worldView = Multiply(FromD3D(state.world), FromD3D(state.view));
+    const Matrix wvp = Multiply(worldView, FromD3D(state.projection));
     for (UINT i = 0; i < count; ++i) {
         const std::uint8_t* v = stream.data + stream.offset + static_cast<std::uint64_t>(first + i) * stream.stride;
         float attr[kMaxAttributes];
@@ -149,6 +197,16 @@ bool ProcessVertices(const PipelineState& state, const VertexLayout& layout, con
         for (int t = 0; t < layout.texSets; ++t) {
             attr[kColorAttributes + 2 * t] = ReadFloat(v + layout.texOffset + 8 * t);
             attr[kColorAttributes + 2 * t + 1] = ReadFloat(v + layout.texOffset + 8 * t + 4);
+        }
+        if (fog.on && layout.pretransformed) {
+            DWORD specular;
+            std::memcpy(&specular, v + layout.specularOffset, 4);
+            attr[fog.attribute] = static_cast<float>(specular >> 24) / 255.0f;
+        } else if (fog.on) {
+            // The eye-space depth: z after world and view.
+            double eyeZ = worldView.m[3][2];
+            for (int k = 0; k < 3; ++k) eyeZ += ReadFloat(v + 4 * k) * worldView.m[k][2];
+            attr[fog.attribute] = FogFactor(fog.mode, fog.density, fog.start, fog.end, static_cast<float>(eyeZ));
         }
 
         ClipVertex& c = out.clip[i];

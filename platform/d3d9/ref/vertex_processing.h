@@ -11,9 +11,10 @@
 namespace d3d9::ref {
 
 constexpr int kMaxTexCoordSets = 8;
-// Interpolated per vertex: diffuse blue, green, red, alpha, then u, v of each coordinate set.
+// Interpolated per vertex: diffuse blue, green, red, alpha, then u, v of each
+// coordinate set, then the fog factor where fog is decided per vertex.
 constexpr int kColorAttributes = 4;
-constexpr int kMaxAttributes = kColorAttributes + 2 * kMaxTexCoordSets;
+constexpr int kMaxAttributes = kColorAttributes + 2 * kMaxTexCoordSets + 1;
 
 struct ClipVertex {
     float x, y, z, w;  // homogeneous clip space
@@ -33,12 +34,29 @@ struct VertexLayout {
     bool pretransformed;   // D3DFVF_XYZRHW
     UINT diffuseOffset;    // meaningful when hasDiffuse
     bool hasDiffuse;
+    UINT specularOffset;   // meaningful when hasSpecular
+    bool hasSpecular;
     UINT texOffset;
     int texSets;
     UINT size;             // bytes the format needs per vertex
 };
 
 VertexLayout LayoutOf(DWORD fvf);
+
+// Fog decided per vertex, where table fog is off: for transformed vertices by
+// D3DRS_FOGVERTEXMODE from the eye-space depth, for pre-transformed vertices
+// the specular colour's alpha (the vertex says its own fog). The factor is
+// interpolated across the triangle as attribute `attribute`.
+struct VertexFog {
+    bool on = false;
+    DWORD mode = 0;  // D3DFOG_EXP, D3DFOG_EXP2 or D3DFOG_LINEAR; 0 for the specular alpha
+    int attribute = 0;
+    float density = 0, start = 0, end = 0;
+};
+VertexFog VertexFogOf(const PipelineState& state, const VertexLayout& layout);
+
+// The fog factor (1: no fog, 0: all fog) at eye-space depth d.
+float FogFactor(DWORD mode, float density, float start, float end, float d);
 
 // Maps clip space to the viewport and back; the guard band bounds where
 // vertices may lie on screen so that fixed-point edge arithmetic cannot overflow.

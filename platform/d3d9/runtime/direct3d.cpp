@@ -1,5 +1,9 @@
 #include "d3d9/runtime/direct3d.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "d3d9/runtime/adapter.h"
 #include "d3d9/runtime/device.h"
 #include "d3d9/runtime/formats.h"
@@ -71,6 +75,35 @@ HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* c
     std::unique_ptr<DeviceBackend> backend = MakeBackend(deviceType, nullptr);
     if (backend == nullptr) return D3DERR_NOTAVAILABLE;
     *caps = CapsOf(deviceType, *backend);
+    return D3D_OK;
+}
+
+namespace {
+
+// Copies as much of the text as fits, always ending it.
+template <std::size_t N>
+void CopyText(char (&to)[N], const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(to, text.data(), length);
+    to[length] = '\0';
+}
+
+}  // namespace
+
+HRESULT Direct3D::GetAdapterIdentifier(UINT adapter, D3DDEVTYPE deviceType, DWORD flags,
+                                       D3DADAPTER_IDENTIFIER9* identifier) {
+    if (adapter != D3DADAPTER_DEFAULT || !IsDeviceType(deviceType) || flags != 0 || identifier == nullptr)
+        return D3DERR_INVALIDCALL;
+    std::unique_ptr<DeviceBackend> backend = MakeBackend(deviceType, nullptr);
+    if (backend == nullptr) return D3DERR_NOTAVAILABLE;
+    const AdapterIdentity identity = backend->Identity();
+    *identifier = D3DADAPTER_IDENTIFIER9{};
+    CopyText(identifier->Description, identity.description);
+    CopyText(identifier->Driver, identity.driver);
+    CopyText(identifier->DeviceName, deviceType == D3DDEVTYPE_HAL ? "HAL" : "REF");
+    identifier->DriverVersion.QuadPart = static_cast<std::int64_t>(identity.driverVersion);
+    identifier->VendorId = identity.vendorId;
+    identifier->DeviceId = identity.deviceId;
     return D3D_OK;
 }
 

@@ -14,6 +14,8 @@ public:
     HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT surfaceFormat, BOOL windowed,
                                        D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels) override;
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override;
+    HRESULT GetAdapterIdentifier(UINT adapter, D3DDEVTYPE deviceType, DWORD flags,
+                                 D3DADAPTER_IDENTIFIER9* identifier) override;
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* presentParameters, IDirect3DDevice9** device) override;
 };
