@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Drives the real serrivue binary the way a user does: under Xvfb, answering
-the usage box, found by its title, and pressing keys with xdotool.
+"""Drives the real serrivue binary the way a user does: on an X server of its
+own (run under tests/x11/with_xvfb.sh), answering the usage box, found by its
+title, and pressing keys with xdotool.
 
 usage: run_e2e.py <serrivue binary> <scenario>
-Exit status 0 passes, 77 skips (no Xvfb or xdotool), anything else fails."""
+Exit status 0 passes, anything else fails. SERRIVUE_E2E_DEVICE=ref keeps the
+program on the reference device (see serrivue_driver.py)."""
 
 import glob
 import os
@@ -14,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from serrivue_driver import CAPTION, SKIP, Display, Program, fail, wait_until
+from serrivue_driver import CAPTION, Display, Program, fail, wait_until
 
 
 def escape_exits_zero(program, workdir):
@@ -33,8 +35,9 @@ def keys_and_screenshot(program, workdir):
     program.running()
     program.press(window, "v")
     program.running()
-    # The software device presents into the window the GL device used before.
-    program.press(window, "d")
+    # The software device presents into the window the GL device used before
+    # (where the program is kept on the software device, it already does).
+    program.use_reference_device(window)
     program.running()
     # Let idle passes draw before the screenshot takes the back buffer.
     time.sleep(2)
@@ -106,7 +109,7 @@ def signal_during_sequence(program, workdir, signal_number):
     window = program.answer_usage_box()
     # The software device: its pictures take a while, so the signal comes
     # in the middle of the sequence.
-    program.press(window, "d")
+    program.use_reference_device(window)
     program.running()
     program.press(window, "Up", "Up", "Up", "Up", "a", "s")
     wait_until(lambda: program.running() and len(glob.glob(os.path.join(workdir, "pic_*.bmp"))) >= 3, 120,
@@ -190,16 +193,11 @@ def main():
         if scenario == "no_display_exits_one":
             no_display_exits_one(binary, workdir)
             return 0
-        if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-            print("Xvfb or xdotool missing: skipped")
-            return SKIP
-        display = Display()
-        program = Program(binary, display, workdir)
+        program = Program(binary, Display(), workdir)
         try:
             SCENARIOS[scenario](program, workdir)
         finally:
             program.kill()
-            display.close()
         return 0
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
