@@ -39,11 +39,7 @@ def keys_and_screenshot(program, workdir):
     # (where the program is kept on the software device, it already does).
     program.use_reference_device(window)
     program.running()
-    # Let idle passes draw before the screenshot takes the back buffer.
-    time.sleep(2)
-    program.press(window, "s")
-    wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,
-               "the screenshot file")
+    drawn_screenshot(program, window, workdir)
     program.press(window, "Escape")
     status, err = program.wait()
     if status != 0:
@@ -65,14 +61,33 @@ def keys_and_screenshot(program, workdir):
         fail("no coloured tube in the middle of the screenshot")
 
 
+def drawn_screenshot(program, window, workdir, timeout=120):
+    """Presses S until the new screenshot file shows a drawn frame (the dark
+    left and light right half below the tube) and returns its path. S saves
+    the back buffer as the last idle pass left it; a program still working
+    through keys pressed before (a slow, sanitized build) may not have drawn
+    since the last device switch or reset. Such pictures are removed and S is
+    pressed again once the program had time to draw."""
+    deadline = time.monotonic() + timeout
+    while True:
+        before = set(glob.glob(os.path.join(workdir, "pic_*.bmp")))
+        program.press(window, "s")
+        new = wait_until(lambda: program.running() and set(glob.glob(os.path.join(workdir, "pic_*.bmp"))) - before,
+                         60, "the screenshot file")
+        path = new.pop()
+        width, height, pixel = read_bmp(path)
+        if width < 800 or height < 600 or (pixel(20, 580) == (0, 0, 0) and pixel(780, 580) == (255, 255, 255)):
+            return path
+        if time.monotonic() > deadline:
+            fail("no screenshot showed a drawn frame: the last one has %r left, %r right" %
+                 (pixel(20, 580), pixel(780, 580)))
+        os.remove(path)
+        time.sleep(1)
+
+
 def take_screenshot(program, window, workdir):
-    """Presses S and returns the pixels of the new screenshot file."""
-    before = set(glob.glob(os.path.join(workdir, "pic_*.bmp")))
-    program.press(window, "s")
-    new = wait_until(lambda: program.running() and set(glob.glob(os.path.join(workdir, "pic_*.bmp"))) - before, 60,
-                     "the screenshot file")
-    path = new.pop()
-    with open(path, "rb") as picture:
+    """A screenshot of a drawn frame: the pixels of its file."""
+    with open(drawn_screenshot(program, window, workdir), "rb") as picture:
         data = picture.read()
     return data[int.from_bytes(data[10:14], "little"):]
 
@@ -81,7 +96,6 @@ def usage_box_holds_the_keys(program, workdir):
     """While the box of F1 is open, keys at the main window do nothing, now
     or later; the box closes with a click on OK, Space and Escape."""
     window = program.answer_usage_box()
-    time.sleep(1)  # let idle passes draw
     before = take_screenshot(program, window, workdir)
     for close in ("click", "space", "Escape"):
         program.press(window, "F1")
@@ -92,7 +106,6 @@ def usage_box_holds_the_keys(program, workdir):
         if program.find_window(CAPTION) != box:
             fail("the usage box went away when keys were pressed at the main window")
         program.close_box(box, close)
-    time.sleep(1)
     after = take_screenshot(program, window, workdir)
     if after != before:
         fail("keys pressed at the main window while the usage box was open changed the picture")
