@@ -9,13 +9,6 @@ import sys
 import time
 
 SKIP = 77
-# SERRIVUE_E2E_DEVICE=ref keeps the program on the reference device: key D is
-# pressed once, as soon as the main window is there, and never again. The
-# program always starts on the adapter device (OpenGL).
-REF_ONLY = os.environ.get("SERRIVUE_E2E_DEVICE", "") == "ref"
-if os.environ.get("SERRIVUE_E2E_DEVICE", "") not in ("", "ref"):
-    print("FAIL: SERRIVUE_E2E_DEVICE may only be 'ref'", file=sys.stderr)
-    sys.exit(1)
 TITLE = "https://serrivue.example.org - Serrivue"
 CAPTION = TITLE + " V2.3"  # of the usage box
 
@@ -23,6 +16,19 @@ CAPTION = TITLE + " V2.3"  # of the usage box
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)
+
+
+def reference_device_only():
+    """SERRIVUE_E2E_DEVICE=ref keeps the program on the reference device: key D
+    is pressed once, as soon as the main window is there, and never again. The
+    program always starts on the adapter device (OpenGL)."""
+    value = os.environ.get("SERRIVUE_E2E_DEVICE", "")
+    if value not in ("", "ref"):
+        fail("SERRIVUE_E2E_DEVICE is %r; only 'ref' or nothing is known" % value)
+    return value == "ref"
+
+
+REF_ONLY = reference_device_only()
 
 
 def wait_until(predicate, timeout, what):
