@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Drives the real serrivue binary the way a user does: under Xvfb, answering
-the usage box, found by its title, and pressing keys with xdotool.
+"""Drives the real serrivue binary the way a user does: on an X server of its
+own (run under tests/x11/with_xvfb.sh), answering the usage box, found by its
+title, and pressing keys with xdotool.
 
 usage: run_e2e.py <serrivue binary> <scenario>
-Exit status 0 passes, 77 skips (no Xvfb or xdotool), anything else fails."""
+Exit status 0 passes, anything else fails. SERRIVUE_E2E_DEVICE=ref keeps the
+program on the reference device (see serrivue_driver.py)."""
 
 import glob
 import os
@@ -14,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from serrivue_driver import CAPTION, SKIP, Display, Program, fail, wait_until
+from serrivue_driver import CAPTION, Display, Program, fail, wait_until
 
 
 def escape_exits_zero(program, workdir):
@@ -33,14 +35,11 @@ def keys_and_screenshot(program, workdir):
     program.running()
     program.press(window, "v")
     program.running()
-    # The software device presents into the window the GL device used before.
-    program.press(window, "d")
+    # The software device presents into the window the GL device used before
+    # (where the program is kept on the software device, it already does).
+    program.use_reference_device(window)
     program.running()
-    # Let idle passes draw before the screenshot takes the back buffer.
-    time.sleep(2)
-    program.press(window, "s")
-    wait_until(lambda: program.running() and glob.glob(os.path.join(workdir, "pic_*.bmp")), 60,
-               "the screenshot file")
+    drawn_screenshot(program, window, workdir)
     program.press(window, "Escape")
     status, err = program.wait()
     if status != 0:
@@ -62,14 +61,33 @@ def keys_and_screenshot(program, workdir):
         fail("no coloured tube in the middle of the screenshot")
 
 
+def drawn_screenshot(program, window, workdir, timeout=120):
+    """Presses S until the new screenshot file shows a drawn frame (the dark
+    left and light right half below the tube) and returns its path. S saves
+    the back buffer as the last idle pass left it; a program still working
+    through keys pressed before (a slow, sanitized build) may not have drawn
+    since the last device switch or reset. Such pictures are removed and S is
+    pressed again once the program had time to draw."""
+    deadline = time.monotonic() + timeout
+    while True:
+        before = set(glob.glob(os.path.join(workdir, "pic_*.bmp")))
+        program.press(window, "s")
+        new = wait_until(lambda: program.running() and set(glob.glob(os.path.join(workdir, "pic_*.bmp"))) - before,
+                         60, "the screenshot file")
+        path = new.pop()
+        width, height, pixel = read_bmp(path)
+        if width < 800 or height < 600 or (pixel(20, 580) == (0, 0, 0) and pixel(780, 580) == (255, 255, 255)):
+            return path
+        if time.monotonic() > deadline:
+            fail("no screenshot showed a drawn frame: the last one has %r left, %r right" %
+                 (pixel(20, 580), pixel(780, 580)))
+        os.remove(path)
+        time.sleep(1)
+
+
 def take_screenshot(program, window, workdir):
-    """Presses S and returns the pixels of the new screenshot file."""
-    before = set(glob.glob(os.path.join(workdir, "pic_*.bmp")))
-    program.press(window, "s")
-    new = wait_until(lambda: program.running() and set(glob.glob(os.path.join(workdir, "pic_*.bmp"))) - before, 60,
-                     "the screenshot file")
-    path = new.pop()
-    with open(path, "rb") as picture:
+    """A screenshot of a drawn frame: the pixels of its file."""
+    with open(drawn_screenshot(program, window, workdir), "rb") as picture:
         data = picture.read()
     return data[int.from_bytes(data[10:14], "little"):]
 
@@ -78,7 +96,6 @@ def usage_box_holds_the_keys(program, workdir):
     """While the box of F1 is open, keys at the main window do nothing, now
     or later; the box closes with a click on OK, Space and Escape."""
     window = program.answer_usage_box()
-    time.sleep(1)  # let idle passes draw
     before = take_screenshot(program, window, workdir)
     for close in ("click", "space", "Escape"):
         program.press(window, "F1")
@@ -89,7 +106,6 @@ def usage_box_holds_the_keys(program, workdir):
         if program.find_window(CAPTION) != box:
             fail("the usage box went away when keys were pressed at the main window")
         program.close_box(box, close)
-    time.sleep(1)
     after = take_screenshot(program, window, workdir)
     if after != before:
         fail("keys pressed at the main window while the usage box was open changed the picture")
@@ -106,7 +122,7 @@ def signal_during_sequence(program, workdir, signal_number):
     window = program.answer_usage_box()
     # The software device: its pictures take a while, so the signal comes
     # in the middle of the sequence.
-    program.press(window, "d")
+    program.use_reference_device(window)
     program.running()
     program.press(window, "Up", "Up", "Up", "Up", "a", "s")
     wait_until(lambda: program.running() and len(glob.glob(os.path.join(workdir, "pic_*.bmp"))) >= 3, 120,
@@ -190,16 +206,11 @@ def main():
         if scenario == "no_display_exits_one":
             no_display_exits_one(binary, workdir)
             return 0
-        if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-            print("Xvfb or xdotool missing: skipped")
-            return SKIP
-        display = Display()
-        program = Program(binary, display, workdir)
+        program = Program(binary, Display(), workdir)
         try:
             SCENARIOS[scenario](program, workdir)
         finally:
             program.kill()
-            display.close()
         return 0
     finally:
         shutil.rmtree(workdir, ignore_errors=True)

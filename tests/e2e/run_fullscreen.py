@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Key V in the real serrivue binary under Xvfb without a window manager, on
+"""Key V in the real serrivue binary on an X server without a window manager
+(Xvfb, started by tests/x11/with_xvfb.sh), on
 both devices: nobody makes the window screen-sized, so it keeps its 800 x 600
 and must show the frame exactly where the windowed frame was. The screen is
 read back from the X server with PIL, and the status line's first yellow
 pixels must lie where they lay before V.
 
 usage: run_fullscreen.py <serrivue binary>
-Exit status 0 passes, 77 skips (no Xvfb, xdotool or PIL), anything else fails."""
+Exit status 0 passes, 77 skips (no PIL), anything else fails."""
 
 import os
 import shutil
@@ -93,8 +94,9 @@ def check_device(display, program, window, device):
 
 def fullscreen_without_window_manager(display, program):
     window = program.answer_usage_box()
-    check_device(display, program, window, "HAL")
-    program.press(window, "d")
+    if program.device == "HAL":
+        check_device(display, program, window, "HAL")
+        program.switch_device(window)
     check_device(display, program, window, "REF")
     program.press(window, "Escape")
     status, err = program.wait()
@@ -104,9 +106,6 @@ def fullscreen_without_window_manager(display, program):
 
 def main():
     binary = os.path.abspath(sys.argv[1])
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
     try:
         from PIL import ImageGrab  # noqa: F401
     except ImportError:
@@ -120,7 +119,6 @@ def main():
             fullscreen_without_window_manager(display, program)
         finally:
             program.kill()
-            display.close()
         return 0
     finally:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -1,8 +1,9 @@
-"""Drives the real serrivue binary the way a user does: an Xvfb server of its
+"""Drives the real serrivue binary the way a user does: on an X server of its
 own, the usage box answered with Return, keys pressed with xdotool. Shared by
 the end-to-end test scripts."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -10,12 +11,24 @@ import time
 SKIP = 77
 TITLE = "https://serrivue.example.org - Serrivue"
 CAPTION = TITLE + " V2.3"  # of the usage box
-SCREEN = (1024, 768)
 
 
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)
+
+
+def reference_device_only():
+    """SERRIVUE_E2E_DEVICE=ref keeps the program on the reference device: key D
+    is pressed once, as soon as the main window is there, and never again. The
+    program always starts on the adapter device (OpenGL)."""
+    value = os.environ.get("SERRIVUE_E2E_DEVICE", "")
+    if value not in ("", "ref"):
+        fail("SERRIVUE_E2E_DEVICE is %r; only 'ref' or nothing is known" % value)
+    return value == "ref"
+
+
+REF_ONLY = reference_device_only()
 
 
 def wait_until(predicate, timeout, what):
@@ -29,49 +42,19 @@ def wait_until(predicate, timeout, what):
 
 
 class Display:
-    """An Xvfb server on a free display number."""
+    """The X server the test runs on: started for it by tests/x11/with_xvfb.sh,
+    which names it in DISPLAY. Without one the test fails."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip():
-            self.close()
-            fail("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-        # The server says it is ready before every client can always connect on a
-        # busy machine; wait until one can, so that the program's start-up is
-        # judged and not the server's.
-        env = dict(os.environ, DISPLAY=self.name)
-
-        def takes_clients():
-            try:
-                return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True,
-                                      timeout=10).returncode == 0
-            except subprocess.TimeoutExpired:
-                return False
-
-        try:
-            wait_until(takes_clients, 20, "the X server to take clients")
-        except BaseException:
-            self.close()
-            raise
-
-    def close(self):
-        self.server.terminate()
-        try:
-            self.server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
+        self.name = os.environ.get("DISPLAY", "")
+        if not self.name:
+            fail("no X server: run this under tests/x11/with_xvfb.sh")
+        if shutil.which("xdotool") is None:
+            fail("xdotool is not installed")
+        result = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            fail("the X server %s takes no clients: %s" % (self.name, result.stderr.strip()))
+        self.size = tuple(int(n) for n in result.stdout.split())
 
 
 class Program:
@@ -81,6 +64,8 @@ class Program:
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.env = env
+        self.screen = display.size
+        self.device = "HAL"
         self.process = subprocess.Popen([binary], cwd=workdir, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -127,8 +112,8 @@ class Program:
         """The usage box, found by its title, once it is shown; it must lie on the screen."""
         box = wait_until(lambda: self.running() and self.find_window(CAPTION), 60, "the usage box")
         shape = self.geometry(box)
-        if (shape["X"] < 0 or shape["Y"] < 0 or shape["X"] + shape["WIDTH"] > SCREEN[0] or
-                shape["Y"] + shape["HEIGHT"] > SCREEN[1]):
+        if (shape["X"] < 0 or shape["Y"] < 0 or shape["X"] + shape["WIDTH"] > self.screen[0] or
+                shape["Y"] + shape["HEIGHT"] > self.screen[1]):
             fail("the usage box lies partly off the screen: %r" % (shape,))
         return box
 
@@ -149,7 +134,21 @@ class Program:
 
     def answer_usage_box(self):
         self.close_box(self.wait_for_box())
-        return wait_until(lambda: self.running() and self.find_window(TITLE), 120, "the main window")
+        window = wait_until(lambda: self.running() and self.find_window(TITLE), 120, "the main window")
+        if REF_ONLY:
+            self.switch_device(window)
+        return window
+
+    def switch_device(self, window):
+        """Key D: from one device to the other."""
+        if REF_ONLY and self.device == "REF":
+            fail("the scenario switches away from the reference device, which SERRIVUE_E2E_DEVICE=ref forbids")
+        self.press(window, "d")
+        self.device = "REF" if self.device == "HAL" else "HAL"
+
+    def use_reference_device(self, window):
+        if self.device != "REF":
+            self.switch_device(window)
 
     def running(self):
         if self.process.poll() is not None:

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Key S in the real serrivue binary: a screenshot with the animation off, then
-a whole sequence with it on. Runs under Xvfb in a fresh working directory,
+a whole sequence with it on. Runs on an X server of its own (Xvfb, started by
+tests/x11/with_xvfb.sh) in a fresh working directory,
 answers the usage box with Return, presses keys with xdotool and opens the
 pictures with PIL, which shares no code with the program.
 
 usage: run_capture.py <serrivue binary>
-Exit status 0 passes, 77 skips (no Xvfb, xdotool or PIL), anything else fails."""
+Exit status 0 passes, 77 skips (no PIL), anything else fails."""
 
 import os
 import re
@@ -58,9 +59,6 @@ def check_picture(path, width, height):
 
 def main():
     binary = os.path.abspath(sys.argv[1])
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
     try:
         import PIL  # noqa: F401
     except ImportError:
@@ -68,8 +66,7 @@ def main():
         return SKIP
 
     workdir = tempfile.mkdtemp(prefix="serrivue-capture-")
-    display = Display()
-    program = Program(binary, display, workdir)
+    program = Program(binary, Display(), workdir)
     try:
         window = program.answer_usage_box()
         shape = program.geometry(window)
@@ -101,7 +98,6 @@ def main():
         return 0
     finally:
         program.kill()
-        display.close()
         shutil.rmtree(workdir, ignore_errors=True)
 
 

@@ -2,8 +2,8 @@
 # `cmake --install` into a DESTDIR: exactly the expected files, a desktop
 # entry that validates and names an installed program and icon, icons drawn
 # from the program's own icon resource at their folders' sizes, and programs
-# that run from there with no reference to the source tree (the viewer under
-# Xvfb, as the end-to-end tests start it).
+# that run from there with no reference to the source tree (the viewer on an
+# X server of its own, as the end-to-end tests start it).
 # usage: install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -63,13 +63,8 @@ for program in "$root"/usr/bin/*; do
 done
 check_programs_run "$root" "$tmp/work"
 
-# The installed viewer starts, shows its usage box and ends on Escape, under
-# an X server of its own (left out where Xvfb or xdotool is missing).
-status=0
-"$python" "$source/tests/e2e/run_e2e.py" "$root/usr/bin/serrivue" escape_exits_zero || status=$?
-if [[ $status -eq 77 ]]; then
-    echo "the installed viewer was not started: no Xvfb or xdotool"
-elif [[ $status -ne 0 ]]; then
-    fail "the installed viewer did not start and end on Escape"
-fi
+# The installed viewer starts, shows its usage box and ends on Escape, on an
+# X server of its own.
+"$source/tests/x11/with_xvfb.sh" --screen 1024x768 "$python" "$source/tests/e2e/run_e2e.py" \
+    "$root/usr/bin/serrivue" escape_exits_zero || fail "the installed viewer did not start and end on Escape"
 echo "installed tree checked"

@@ -25,9 +25,16 @@ def chromium():
     return None
 
 
-def run_browser(browser, *arguments):
-    return subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                           *arguments], capture_output=True, text=True, timeout=180)
+def run_browser(browser, profile, *arguments):
+    """Headless Chromium on a fresh profile of its own: no sandbox (the tests
+    may run as root, where the sandbox refuses to start), no GPU, shared
+    memory in /tmp (a chroot or container may have no /dev/shm), and nothing
+    that reaches out to the network or keeps state between runs."""
+    return subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                           "--disable-quic",
+                           "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                           "--disable-sync", "--user-data-dir=" + profile, "--hide-scrollbars", *arguments],
+                          capture_output=True, text=True, timeout=180)
 
 
 def main():
@@ -45,9 +52,10 @@ def main():
         page = os.path.join(report, "index.html")
 
         screenshot = os.path.join(folder, "page.png")
-        run_browser(browser, "--window-size=1280,2400", "--screenshot=" + screenshot, "file://" + page)
+        result = run_browser(browser, os.path.join(folder, "profile-screenshot"), "--window-size=1280,2400",
+                             "--screenshot=" + screenshot, "file://" + page)
         if not os.path.exists(screenshot) or os.path.getsize(screenshot) < 10000:
-            fail("no screenshot of the page")
+            fail("no screenshot of the page: %s" % result.stderr.strip()[-500:])
 
         # A copy of the page that, once loaded, writes into its title how many
         # pictures are on it and how many of them have no pixels.
@@ -58,7 +66,8 @@ def main():
                              "document.title = 'images ' + all.length + ' broken ' + broken;});</script></body>")
         checked = os.path.join(report, "checked.html")
         open(checked, "w", encoding="utf-8").write(probe)
-        result = run_browser(browser, "--virtual-time-budget=10000", "--dump-dom", "file://" + checked)
+        result = run_browser(browser, os.path.join(folder, "profile-loading"), "--virtual-time-budget=10000",
+                             "--dump-dom", "file://" + checked)
         found = re.search(r"<title>images (\d+) broken (\d+)</title>", result.stdout)
         if not found:
             fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])

@@ -1,8 +1,10 @@
 """serrivue-judge shot gives the pixels the viewer's window shows: the real
-program runs under Xvfb, keys choose the settings, the window is captured with
+program runs on an X server of its own (Xvfb, started by
+tests/x11/with_xvfb.sh), keys choose the settings, the window is captured with
 xwd, and the judge draws the same settings without any display."""
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -67,14 +69,11 @@ def main():
     if len(sys.argv) != 4 or sys.argv[3] not in CASES:
         driver.fail("usage: window_capture.py SERRIVUE JUDGE CASE")
     viewer, judge, case = sys.argv[1:]
-    for tool in ("Xvfb", "xdotool", "xwd"):
-        if subprocess.run(["sh", "-c", "command -v " + tool], capture_output=True).returncode != 0:
-            print(tool + " not installed: skipped")
-            sys.exit(driver.SKIP)
+    if shutil.which("xwd") is None:
+        driver.fail("xwd is not installed (package x11-apps)")
     keys, options = CASES[case]
     with tempfile.TemporaryDirectory() as workdir:
-        display = driver.Display()
-        program = driver.Program(viewer, display, workdir)
+        program = driver.Program(viewer, driver.Display(), workdir)
         try:
             window = program.answer_usage_box()
             for key in keys:
@@ -91,7 +90,6 @@ def main():
                 driver.fail("the viewer ended with %d: %s" % (status, err))
         finally:
             program.kill()
-            display.close()
 
         shot = os.path.join(workdir, "shot.bmp")
         env = dict(os.environ)

@@ -1,7 +1,7 @@
 // Where Present puts the picture in the window, read back from the X server:
-// the pixels the user sees, on both devices. Runs where SDL drives a real X
-// server (the Xvfb run of this program; there is no window manager there, so a
-// fullscreen switch leaves the window at its own size).
+// the pixels the user sees, on both devices. This program runs only on an X
+// server of its own (Xvfb, without a window manager, so a fullscreen switch
+// leaves the window at its own size); a missing device or display fails.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -68,8 +68,8 @@ class PresentPlacement : public testing::TestWithParam<PlacementCase> {};
 TEST_P(PresentPlacement, PictureLiesWhereTheWindowReallyIs) {
     testhooks::PretendDisplayRetrace(GetParam().retrace);
     TestDevice device({.type = GetParam().type, .width = kWidth, .height = kHeight});
-    if (!device.ok()) GTEST_SKIP() << "no device of this type here";
-    if (!OnX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(device.ok()) << "no device of this type on the X server";
+    ASSERT_TRUE(OnX11()) << "SDL does not drive an X server here";
     ShowWindow(device.window(), SW_SHOWDEFAULT);
     SDL_Window* window = win32::SdlWindowOf(device.window());
     ASSERT_NE(window, nullptr);
