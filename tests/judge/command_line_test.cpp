@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -210,8 +211,56 @@ TEST(JudgeLod, AHugePhaseIsTakenInTheAnimationsPeriod) {
     char inPeriod[64];
     std::snprintf(inPeriod, sizeof inPeriod, "%.17g", std::fmod(1e308, judge::kAnimationPeriod));
     const JudgeRun same = RunJudge(std::string("lod --device ref --phase ") + inPeriod, folder.Path());
-    EXPECT_EQ(huge.output, same.output);
+    // The heading names the time of the run; the settings line and the figures must agree.
+    const auto afterDate = [](const std::string& output) { return output.substr(output.find("\nsettings: ")); };
+    EXPECT_EQ(afterDate(huge.output), afterDate(same.output));
 }
+
+// Every command that prints figures names the device and its adapter first,
+// then the program's build, the machine, the time and the settings.
+struct HeadingCase {
+    const char* name;
+    const char* arguments;
+    const char* firstLine;  // its beginning
+    const char* settings;   // the settings line
+};
+
+void PrintTo(const HeadingCase& heading, std::ostream* out) { *out << '"' << heading.arguments << '"'; }
+
+class Headings : public testing::TestWithParam<HeadingCase> {};
+
+TEST_P(Headings, IdentifyTheRunBeforeTheFigures) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run = RunJudge(GetParam().arguments, folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; (end = run.output.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        lines.push_back(run.output.substr(begin, end - begin));
+    }
+    ASSERT_GE(lines.size(), 6u) << run.output;
+    EXPECT_EQ(lines[0].rfind(GetParam().firstLine, 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string(GetParam().firstLine).size()) << "an adapter is named";
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("serrivue-judge [0-9.]+ \\((AVX-512|AVX2|SSE2)\\), build [0-9a-f]{16}")))
+        << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(".+, [0-9]+ cores?; .+, Linux .+"))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("measured [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")))
+        << lines[3];
+    EXPECT_EQ(lines[4], GetParam().settings);
+    EXPECT_EQ(lines[5], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, Headings,
+    testing::Values(HeadingCase{"EdgesOnHal", "edges --device hal --samples 1,4", "HAL device: ",
+                                "settings: 800 x 600 pixels, sample counts 1,4"},
+                    HeadingCase{"PatternOnRef", "pattern --device ref --samples 2",
+                                "REF device: Serrivue reference rasterizer, ",
+                                "settings: 800 x 600 pixels, sample counts 2"},
+                    HeadingCase{"LodOnRef", "lod --device ref --phase 7200100 --filter point",
+                                "REF device: Serrivue reference rasterizer, ",
+                                "settings: 800 x 600 pixels, phase 100, level of detail with point filtering, REF "
+                                "anisotropy up to 16"}),
+    [](const testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
 
 TEST(JudgeIdeal, APhaseThatIsNoFiniteNumberIsNeverCached) {
     testsupport::ScratchFolder folder;
