@@ -20,11 +20,16 @@ std::string OrUnknown(const std::string& text) { return text.empty() ? "unknown"
 std::string AdapterText(const AdapterIdentity& adapter) {
     std::string text = OrUnknown(adapter.description);
     if (!adapter.version.empty()) text += ", " + adapter.version;
-    if (adapter.vendorId && adapter.deviceId) {
-        char ids[32];
-        std::snprintf(ids, sizeof ids, " [%04x:%04x]", *adapter.vendorId, *adapter.deviceId);
-        text += ids;
+    char id[32];
+    if (adapter.vendorId) {
+        std::snprintf(id, sizeof id, " [vendor %04x", *adapter.vendorId);
+        text += id;
     }
+    if (adapter.deviceId) {
+        std::snprintf(id, sizeof id, "%sdevice %04x", adapter.vendorId ? ", " : " [", *adapter.deviceId);
+        text += id;
+    }
+    if (adapter.vendorId || adapter.deviceId) text += "]";
     return text;
 }
 

@@ -25,30 +25,15 @@
 #include "judge/cli/commands.h"
 #include "judge/runs/tube_ideal.h"
 #include "testhooks/testhooks.h"
+#include "tests/judge/judge_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct JudgeRun {
-    int status = -1;
-    std::string output;  // standard error and output together
-};
-
-// `shell` runs first in the same shell, e.g. to set a limit the judge inherits.
-JudgeRun RunJudge(const std::string& arguments, const fs::path& folder, const std::string& shell = "") {
-    const fs::path log = folder / "judge.log";
-    const std::string command = "cd '" + folder.string() + "' && " + shell + " '" SERRIVUE_JUDGE_BINARY "' " +
-                                arguments + " >'" + log.string() + "' 2>&1";
-    JudgeRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(log);
-    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    fs::remove(log);
-    return run;
-}
+using judgetest::JudgeRun;
+using judgetest::RunJudge;
 
 struct UsageCase {
     const char* name;
