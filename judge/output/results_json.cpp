@@ -22,6 +22,16 @@ constexpr std::size_t kLargestReadFile = 64u << 20;
 // A figure that is no finite number is written as null, which JSON can hold.
 json Figure(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
 
+// Text from a file is printed on terminals: control characters become '?'
+// so that none can move the cursor or change the terminal's state.
+std::string TextFrom(const json& value) {
+    std::string text = value.get<std::string>();
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return text;
+}
+
 double FigureFrom(const json& value) {
     return value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
 }
@@ -186,9 +196,9 @@ DeviceResults DeviceResultsFrom(const json& in) {
     DeviceResults device;
     device.device = DeviceFrom(in.at("device"));
     const json& adapter = in.at("adapter");
-    device.adapter.description = adapter.at("description").get<std::string>();
-    device.adapter.driver = adapter.at("driver").get<std::string>();
-    device.adapter.version = adapter.at("version").get<std::string>();
+    device.adapter.description = TextFrom(adapter.at("description"));
+    device.adapter.driver = TextFrom(adapter.at("driver"));
+    device.adapter.version = TextFrom(adapter.at("version"));
     device.adapter.vendorId = IdFrom(adapter.at("vendor_id"));
     device.adapter.deviceId = IdFrom(adapter.at("device_id"));
     device.maxAnisotropy = in.at("max_anisotropy").get<int>();
@@ -244,17 +254,17 @@ DeviceResults DeviceResultsFrom(const json& in) {
 
 Results ResultsFrom(const json& in) {
     Results results;
-    results.command = in.at("command").get<std::string>();
+    results.command = TextFrom(in.at("command"));
     const json& id = in.at("identification");
-    results.machine.program = id.at("program").get<std::string>();
-    results.machine.version = id.at("version").get<std::string>();
-    results.machine.build = id.at("build").get<std::string>();
-    results.machine.buildKind = id.at("build_kind").get<std::string>();
-    results.machine.cpuModel = id.at("cpu").at("model").get<std::string>();
+    results.machine.program = TextFrom(id.at("program"));
+    results.machine.version = TextFrom(id.at("version"));
+    results.machine.build = TextFrom(id.at("build"));
+    results.machine.buildKind = TextFrom(id.at("build_kind"));
+    results.machine.cpuModel = TextFrom(id.at("cpu").at("model"));
     results.machine.cores = id.at("cpu").at("cores").get<int>();
-    results.machine.operatingSystem = id.at("operating_system").get<std::string>();
-    results.machine.kernel = id.at("kernel").get<std::string>();
-    results.machine.date = id.at("date").get<std::string>();
+    results.machine.operatingSystem = TextFrom(id.at("operating_system"));
+    results.machine.kernel = TextFrom(id.at("kernel"));
+    results.machine.date = TextFrom(id.at("date"));
     const json& settings = in.at("settings");
     results.settings.width = settings.at("width").get<int>();
     results.settings.height = settings.at("height").get<int>();

@@ -123,8 +123,10 @@ std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
                       ": sharpness and extra detail</title>\n";
     int y = 10;
     for (const FilterRow& row : findings.filters) {
-        const double sharp = std::clamp(row.figures.sharpness, 0.0, 2.0);
-        const double extra = std::clamp(row.figures.extraDetail, 0.0, 2.0);
+        // A figure read from a file may be no number: no bar then.
+        const auto bar = [](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 2.0) : 0.0; };
+        const double sharp = bar(row.figures.sharpness);
+        const double extra = bar(row.figures.extraDetail);
         svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
         svg += "<rect x=\"150\" y=\"" + std::to_string(y) + "\" width=\"" + Formatted("%.1f", sharp * kScale) +
                "\" height=\"10\" fill=\"#1f5fbf\"/>\n";
@@ -157,7 +159,7 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
         std::string points;
         for (int bin = 0; bin < kAngleBins && static_cast<std::size_t>(bin) < begins.size(); ++bin) {
             const double begin = begins[static_cast<std::size_t>(bin)];
-            if (begin < 0) continue;
+            if (!(begin >= 0 && begin <= 1)) continue;
             const double angle = (bin + 0.5) * 2 * std::numbers::pi / kAngleBins;
             std::snprintf(text, sizeof text, "%.1f,%.1f ", kCentre + kRadius * begin * std::sin(angle),
                           kCentre - kRadius * begin * std::cos(angle));

@@ -115,6 +115,18 @@ TEST(ResultsFile, ReadsBackEveryFigureItWrote) {
     EXPECT_FALSE(read->devices[0].adapter.deviceId);
 }
 
+TEST(ResultsFile, ControlCharactersReadFromAFileNeverReachTheTerminal) {
+    testsupport::ScratchFolder folder;
+    judge::Results written = MadeRun(Device::Hal, 0.0720, 3.0);
+    written.devices[0].adapter.description = "GPU\x1b[2J\x1b]0;title\x07";
+    const std::string path = (fs::path(folder.Path()) / "run.json").string();
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
+    const std::optional<judge::Results> read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason;
+    EXPECT_EQ(read->devices[0].adapter.description, "GPU?[2J?]0;title?");
+}
+
 TEST(CompareRuns, MarksTheBestAndListsWhatWasMeasuredOtherwise) {
     // Run 2's tube was turned to another phase: its edges compare, its texture figures do not.
     const std::vector<judge::Results> runs{MadeRun(Device::Hal, 0.0720, 6.0), MadeRun(Device::Ref, 0.0700, 3.0, 100.0),
