@@ -40,7 +40,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         judge(program, folder, "edges", "--device", "ref", "--samples", "1,4", "--json", "edges.json")
         judge(program, folder, "lod", "--device", "ref", "--filter", "anisotropic", "--json", "lod.json")
-        judge(program, folder, "pattern", "--device", "hal", "--samples", "4", "--json", "pattern.json")
+        judge(program, folder, "pattern", "--device", "ref", "--samples", "4", "--json", "pattern.json")
         judge(program, folder, "compare", "edges.json", "lod.json", "pattern.json", "edges.json", "-o", "compared")
         page = os.path.join(folder, "compared", "index.html")
 
