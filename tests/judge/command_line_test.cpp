@@ -247,6 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 "anisotropy up to 16"}),
     [](const testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
 
+TEST(JudgeJson, AResultFileThatCannotBeWrittenExitsOneWithOneLineAndNoFigures) {
+    testsupport::ScratchFolder folder;
+    fs::create_directory(fs::path(folder.Path()) / "taken.json");
+    for (const char* arguments : {"pattern --device ref --samples 1 --json no/such/folder/a.json",
+                                  "edges --device ref --samples 1 --json taken.json"}) {
+        const JudgeRun run = RunJudge(arguments, folder.Path());
+        EXPECT_EQ(run.status, 1) << arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind("serrivue-judge: cannot write ", 0), 0u) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.json"});
+}
+
 TEST(JudgeIdeal, APhaseThatIsNoFiniteNumberIsNeverCached) {
     testsupport::ScratchFolder folder;
     ::setenv("XDG_CACHE_HOME", folder.Path().c_str(), 1);
