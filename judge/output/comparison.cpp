@@ -114,18 +114,26 @@ Comparison CompareRuns(const std::vector<Results>& runs, const std::vector<std::
 std::vector<std::string> DifferenceSentences(const Comparison& comparison) {
     std::vector<std::string> sentences;
     if (comparison.columns.empty()) return sentences;
-    const ComparedColumn& first = comparison.columns.front();
     const auto in = [](const std::vector<std::size_t>& list, std::size_t i) {
         return std::find(list.begin(), list.end(), i) != list.end();
     };
     for (std::size_t i = 1; i < comparison.columns.size(); ++i) {
         const ComparedColumn& column = comparison.columns[i];
+        // Set against the first column of the same device type, else the very first.
+        std::size_t reference = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (comparison.columns[j].device->device == column.device->device) {
+                reference = j;
+                break;
+            }
+        }
+        const ComparedColumn& first = comparison.columns[reference];
         int shared = 0, equal = 0;
         const auto count = [&](double a, double b) {
             ++shared;
             if (a == b || (std::isnan(a) && std::isnan(b))) ++equal;
         };
-        if (in(comparison.edges, 0) && in(comparison.edges, i)) {
+        if (in(comparison.edges, reference) && in(comparison.edges, i)) {
             for (int samples : comparison.counts) {
                 const EdgeRow* a = EdgeRowOf(first, samples);
                 const EdgeRow* b = EdgeRowOf(column, samples);
@@ -137,7 +145,7 @@ std::vector<std::string> DifferenceSentences(const Comparison& comparison) {
                 count(a->figures.levels, b->figures.levels);
             }
         }
-        if (in(comparison.filters, 0) && in(comparison.filters, i)) {
+        if (in(comparison.filters, reference) && in(comparison.filters, i)) {
             for (const FilterRow& a : first.device->texture.filters) {
                 const FilterRow* b = FilterRowOf(column, a.filter, a.mipmapping);
                 if (b == nullptr) continue;
@@ -152,7 +160,7 @@ std::vector<std::string> DifferenceSentences(const Comparison& comparison) {
             }
         }
         for (std::size_t k = 0; k < comparison.levelFilters.size(); ++k) {
-            if (!in(comparison.levels[k], 0) || !in(comparison.levels[k], i)) continue;
+            if (!in(comparison.levels[k], reference) || !in(comparison.levels[k], i)) continue;
             const LevelFindings* a = LevelsOf(first, comparison.levelFilters[k]);
             const LevelFindings* b = LevelsOf(column, comparison.levelFilters[k]);
             count(a->rings.meanDeviation, b->rings.meanDeviation);

@@ -66,8 +66,9 @@ std::vector<std::size_t> BestColumns(const Comparison& comparison, const std::ve
 }
 
 
-// For each column after the first that shares a part with it: how many of
-// the figures they share are equal, as sentences.
+// For each column after the first: how many of the figures it shares with
+// the first column of its device type (else the first column) differ, as
+// sentences.
 std::vector<std::string> DifferenceSentences(const Comparison& comparison);
 
 // The text table that compare prints, and its page.

@@ -163,13 +163,19 @@ TEST(CompareRuns, MarksTheBestAndListsWhatWasMeasuredOtherwise) {
 }
 
 TEST(CompareRuns, SaysWhichSharedFiguresDiffer) {
-    const std::vector<judge::Results> runs{MadeRun(Device::Ref, 0.0720, 3.0), MadeRun(Device::Ref, 0.0720, 3.0),
+    const std::vector<judge::Results> same{MadeRun(Device::Ref, 0.0720, 3.0), MadeRun(Device::Ref, 0.0720, 3.0)};
+    const std::vector<std::string> equal = judge::DifferenceSentences(judge::CompareRuns(same, {"a", "b"}));
+    ASSERT_EQ(equal.size(), 1u);
+    EXPECT_EQ(equal[0].find("run 2 REF against run 1 REF: all "), 0u) << equal[0];
+
+    // Each device is set against the first of its type: run 3's REF against run 2's.
+    const std::vector<judge::Results> runs{MadeRun(Device::Hal, 0.0720, 3.0), MadeRun(Device::Ref, 0.0720, 3.0),
                                            MadeRun(Device::Ref, 0.0730, 3.0)};
     const std::vector<std::string> sentences = judge::DifferenceSentences(judge::CompareRuns(runs, {"a", "b", "c"}));
     ASSERT_EQ(sentences.size(), 2u);
+    EXPECT_EQ(sentences[0].find("run 2 REF against run 1 HAL: "), 0u) << sentences[0];
     // 4 samples: the mean error and with it the 95th percentile.
-    EXPECT_EQ(sentences[0].find("run 2 REF against run 1 REF: all "), 0u) << sentences[0];
-    EXPECT_EQ(sentences[1].find("run 3 REF against run 1 REF: 2 of the "), 0u) << sentences[1];
+    EXPECT_EQ(sentences[1].find("run 3 REF against run 2 REF: 2 of the "), 0u) << sentences[1];
 }
 
 TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
