@@ -1,5 +1,6 @@
 # Installing like a desktop program: both programs, their manual pages, the
-# desktop entry and the icon at the sizes desktops look for; and a Debian
+# desktop entry, the icon at the sizes desktops look for and the judge's
+# result-file schema; and a Debian
 # package of the same files (cpack -G DEB).
 include(GNUInstallDirs)
 
@@ -50,6 +51,10 @@ add_custom_target(serrivue_desktop_files ALL DEPENDS ${icon_files} ${man_pages})
 install(TARGETS serrivue serrivue-judge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/serrivue.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The layout of serrivue-judge's result files (--json, results.json), for
+# anyone who reads them.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/serrivue-judge-results.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/serrivue)
 foreach(size IN LISTS SERRIVUE_ICON_SIZES)
     install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/serrivue.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "judge/cli/commands.h"
+#include "judge/cli/run_identity.h"
+#include "judge/output/results_json.h"
 
 namespace judge {
 
@@ -16,6 +18,24 @@ std::unique_ptr<Renderer> OpenRendererOrSay(Device device) {
     std::unique_ptr<Renderer> renderer = Renderer::Open(device, reason);
     if (!renderer) Failed(reason);
     return renderer;
+}
+
+Results StartResults(const std::string& command, const Renderer& renderer) {
+    Results results;
+    results.command = command;
+    results.machine = IdentifyMachine();
+    results.settings.width = renderer.Width();
+    results.settings.height = renderer.Height();
+    results.devices.push_back(IdentifyDevice(renderer));
+    return results;
+}
+
+int FinishResults(const Results& results, const std::string& text, const std::string& jsonPath) {
+    std::string reason;
+    // The file first: a run whose results could not be kept is a failed run.
+    if (!jsonPath.empty() && !WriteResultsFile(jsonPath, results, reason)) return Failed(reason);
+    std::fputs((IdentificationText(results) + text).c_str(), stdout);
+    return kExitDone;
 }
 
 }  // namespace judge

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "judge/output/results.h"
 #include "judge/seam/render.h"
 
 namespace judge {
@@ -13,5 +14,12 @@ int Failed(const std::string& what);
 
 // The device's renderer, or null after Failed has said why.
 std::unique_ptr<Renderer> OpenRendererOrSay(Device device);
+
+// A run of `command` on this machine now, its frame size taken from the renderer.
+Results StartResults(const std::string& command, const Renderer& renderer);
+
+// Prints the identification and then `text` on standard output, and writes
+// the results to `jsonPath` when it is set; the exit status.
+int FinishResults(const Results& results, const std::string& text, const std::string& jsonPath);
 
 }  // namespace judge

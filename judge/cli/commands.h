@@ -23,6 +23,7 @@ int RunShot(const ShotOptions& options);
 struct EdgesOptions {
     Device device = Device::Hal;
     std::vector<int> samples;
+    std::string json;    // the results as JSON, when set
 };
 int RunEdges(const EdgesOptions& options);
 
@@ -30,6 +31,7 @@ struct PatternOptions {
     Device device = Device::Hal;
     int samples = 4;
     std::string output;  // the pattern as a picture, when set
+    std::string json;    // the results as JSON, when set
 };
 int RunPattern(const PatternOptions& options);
 
@@ -42,6 +44,7 @@ int RunIdeal(const IdealOptions& options);
 struct FiltersOptions {
     Device device = Device::Hal;
     double phase = 0.0;
+    std::string json;    // the results as JSON, when set
 };
 int RunFilters(const FiltersOptions& options);
 
@@ -50,13 +53,21 @@ struct LodOptions {
     TextureFilter filter = TextureFilter::Linear;
     double phase = 0.0;
     std::string output;  // the polar plot as an SVG file, when set
+    std::string json;    // the results as JSON, when set
 };
 int RunLod(const LodOptions& options);
 
 struct ReportOptions {
     std::string folder;
     std::vector<int> samples;
+    std::string json;  // a copy of the folder's results.json elsewhere, when set
 };
 int RunReport(const ReportOptions& options);
+
+struct CompareOptions {
+    std::vector<std::string> runs;  // result files, two or more
+    std::string folder;
+};
+int RunCompare(const CompareOptions& options);
 
 }  // namespace judge

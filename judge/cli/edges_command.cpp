@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
 #include "judge/output/text_tables.h"
@@ -10,12 +8,15 @@ namespace judge {
 int RunEdges(const EdgesOptions& options) {
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
     if (!renderer) return kExitFailed;
+    Results results = StartResults("edges", *renderer);
+    results.settings.sampleCounts = options.samples;
     std::string reason;
     EdgeGeometry geometry;
-    const std::vector<EdgeRow> rows = MeasureEdgeSeries(*renderer, options.samples, geometry, nullptr, reason);
+    std::vector<EdgeRow> rows = MeasureEdgeSeries(*renderer, options.samples, geometry, nullptr, reason);
     if (rows.empty()) return Failed(reason);
-    std::fputs(FormatEdgeTable(options.device, rows).c_str(), stdout);
-    return kExitDone;
+    const std::string table = FormatEdgeTable(options.device, rows);
+    results.devices[0].fan.edges = std::move(rows);
+    return FinishResults(results, table, options.json);
 }
 
 }  // namespace judge

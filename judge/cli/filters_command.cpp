@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
 #include "judge/output/text_tables.h"
@@ -13,11 +11,15 @@ int RunFilters(const FiltersOptions& options) {
     if (ideal.image.Empty()) return Failed(ideal.reason);
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
     if (!renderer) return kExitFailed;
+    Results results = StartResults("filters", *renderer);
+    results.settings.phase = PhaseInPeriod(options.phase);
+    results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
     std::string reason;
-    const std::vector<FilterRow> rows = MeasureFilterSeries(*renderer, ideal.image, options.phase, reason);
+    std::vector<FilterRow> rows = MeasureFilterSeries(*renderer, ideal.image, options.phase, reason);
     if (rows.empty()) return Failed(reason);
-    std::fputs(FormatFilterTable(options.device, rows).c_str(), stdout);
-    return kExitDone;
+    const std::string table = FormatFilterTable(options.device, rows);
+    results.devices[0].texture.filters = std::move(rows);
+    return FinishResults(results, table, options.json);
 }
 
 }  // namespace judge

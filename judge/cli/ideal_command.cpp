@@ -3,6 +3,7 @@
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/run_identity.h"
 #include "judge/output/image_file.h"
 #include "judge/runs/tube_ideal.h"
 
@@ -17,6 +18,16 @@ int RunIdeal(const IdealOptions& options) {
         return Failed(reason);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The ideal is the reference device's, and may come from the cache: no
+    // device line, the program's build (which keys the cache) says whose it is.
+    Results results;
+    results.command = "ideal";
+    results.machine = IdentifyMachine();
+    results.settings.width = ideal.image.width;
+    results.settings.height = ideal.image.height;
+    results.settings.phase = PhaseInPeriod(options.phase);
+    results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
+    std::fputs(IdentificationText(results).c_str(), stdout);
     std::printf("ideal tube at phase %g: %d x %d samples per pixel, %s in %.2f s\n", options.phase,
                 kIdealSamplesPerAxis, kIdealSamplesPerAxis, ideal.fromCache ? "read from the cache" : "computed",
                 seconds);

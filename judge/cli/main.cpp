@@ -46,6 +46,10 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& target
         ->option_text(text);
 }
 
+void AddJsonOption(CLI::App& command, std::string& path) {
+    command.add_option("--json", path, "also write the identification and every figure as JSON to this file");
+}
+
 void AddDeviceOption(CLI::App& command, Device& device) {
     AddChoice(command, "--device", device, kDevices, "hal (the adapter, OpenGL) or ref (the reference rasterizer)");
 }
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     edgesCommand->add_option("--samples", edges.samples, "sample counts, e.g. 1,2,4 (default 1 to 9)")
         ->delimiter(',')
         ->check(CLI::Range(1, 16));
+    AddJsonOption(*edgesCommand, edges.json);
 
     judge::PatternOptions pattern;
     CLI::App* patternCommand = app.add_subcommand("pattern", "the sample positions found in rendered pixels");
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     patternCommand->add_option("--samples", pattern.samples, "sample count, 1 to 16")->check(CLI::Range(1, 16));
     patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
         ->check(PictureName);
+    AddJsonOption(*patternCommand, pattern.json);
 
     judge::IdealOptions ideal;
     CLI::App* idealCommand =
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
         "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
     AddDeviceOption(*filtersCommand, filters.device);
     AddPhaseOption(*filtersCommand, filters.phase);
+    AddJsonOption(*filtersCommand, filters.json);
 
     judge::LodOptions lod;
     CLI::App* lodCommand = app.add_subcommand(
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
     AddChoice(*lodCommand, "--filter", lod.filter, kFilters, "texture filter (default linear)");
     AddPhaseOption(*lodCommand, lod.phase);
     lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
+    AddJsonOption(*lodCommand, lod.json);
 
     judge::ReportOptions report;
     report.folder = "judge-report";
@@ -152,6 +160,16 @@ int main(int argc, char** argv) {
     reportCommand->add_option("--samples", report.samples, "sample counts (default 1 to 9)")
         ->delimiter(',')
         ->check(CLI::Range(1, 16));
+    reportCommand->add_option("--json", report.json,
+                              "also write the results as JSON to this file (the folder always has results.json)");
+
+    judge::CompareOptions compare;
+    CLI::App* compareCommand =
+        app.add_subcommand("compare", "two or more runs' result files side by side, as one HTML page and a table");
+    compareCommand->add_option("runs", compare.runs, "result files (--json or a report's results.json)")
+        ->required()
+        ->expected(2, -1);
+    compareCommand->add_option("-o,--output", compare.folder, "folder for index.html")->required();
 
     if (const char* word = UnknownCommand(app, argc, argv)) {
         std::fprintf(stderr, "serrivue-judge: unknown command '%s'\n\n%s", word, app.help().c_str());
@@ -178,6 +196,7 @@ int main(int argc, char** argv) {
     if (*idealCommand) return judge::RunIdeal(ideal);
     if (*filtersCommand) return judge::RunFilters(filters);
     if (*lodCommand) return judge::RunLod(lod);
+    if (*compareCommand) return judge::RunCompare(compare);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);
 }

@@ -2,8 +2,8 @@
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
-#include "judge/output/text_tables.h"
 #include "judge/output/image_file.h"
+#include "judge/output/text_tables.h"
 #include "judge/runs/pattern_probe.h"
 
 namespace judge {
@@ -11,8 +11,10 @@ namespace judge {
 int RunPattern(const PatternOptions& options) {
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
     if (!renderer) return kExitFailed;
+    Results results = StartResults("pattern", *renderer);
+    results.settings.sampleCounts = {options.samples};
     std::string reason;
-    const std::optional<PatternResult> result = MeasurePattern(*renderer, options.samples);
+    std::optional<PatternResult> result = MeasurePattern(*renderer, options.samples);
     if (!result) {
         std::fprintf(stderr, "serrivue-judge: cannot draw the probe frame on the %s device\n",
                      DeviceName(options.device));
@@ -22,8 +24,9 @@ int RunPattern(const PatternOptions& options) {
         !WritePicture(options.output, PatternPicture(result->found, 16), reason)) {
         return Failed(reason);
     }
-    std::fputs(FormatPattern(options.device, *result).c_str(), stdout);
-    return kExitDone;
+    const std::string text = FormatPattern(options.device, *result);
+    results.devices[0].fan.patterns.push_back(std::move(*result));
+    return FinishResults(results, text, options.json);
 }
 
 }  // namespace judge

@@ -4,8 +4,11 @@
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/run_identity.h"
 #include "judge/output/image_file.h"
 #include "judge/output/report_page.h"
+#include "judge/output/results_json.h"
+#include "judge/output/summary.h"
 #include "judge/output/report_pictures.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
@@ -86,16 +89,18 @@ bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage&
 }
 
 // The filters and the level-of-detail map on one open device.
+constexpr double kPhase = 0.0;
+constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
+
 bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, DeviceTextureFindings& findings,
                     std::string& reason) {
-    constexpr double kPhase = 0.0;
     findings.device = renderer.Which();
     findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, reason);
     if (findings.filters.empty()) return false;
-    for (const TextureFilter filter : {TextureFilter::Linear, TextureFilter::Anisotropic}) {
+    for (const TextureFilter filter : kLevelFilters) {
         const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, reason);
         if (!levels) return false;
-        findings.levels.push_back(LevelFindings{filter, levels->rings});
+        findings.levels.push_back(LevelFindings{filter, levels->rings, levels->pixels});
     }
     return true;
 }
@@ -119,12 +124,22 @@ int RunReport(const ReportOptions& options) {
     if (ideal.image.Empty()) return Failed(ideal.reason);
     std::vector<DeviceFindings> devices;
     std::vector<DeviceTextureFindings> texture;
+    Results results;
+    results.command = "report";
+    results.machine = IdentifyMachine();
+    results.settings.phase = kPhase;
+    results.settings.sampleCounts = options.samples;
+    results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
+    results.settings.levelFilters.assign(std::begin(kLevelFilters), std::end(kLevelFilters));
     EdgeGeometry geometry;
     for (Device device : order) {
         progress.Step(std::string(DeviceName(device)) + ": creating the device");
         std::string reason;
         std::unique_ptr<Renderer> renderer = Renderer::Open(device, reason);
         if (!renderer) return Failed(reason);
+        results.settings.width = renderer->Width();
+        results.settings.height = renderer->Height();
+        results.devices.push_back(IdentifyDevice(*renderer));
         DeviceFindings findings;
         findings.device = device;
         findings.edges = MeasureEdgeSeries(*renderer, options.samples, geometry,
@@ -152,10 +167,21 @@ int RunReport(const ReportOptions& options) {
     if (!WritePictures(folder, devices, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
-    const std::string page = ReportPage(devices, options.samples, &texture);
+    for (std::size_t i = 0; i < results.devices.size(); ++i) {
+        results.devices[i].fan = devices[i];
+        results.devices[i].texture = texture[i];
+    }
     std::string reason;
+    if (!WriteResultsFile((folder / "results.json").string(), results, reason) ||
+        (!options.json.empty() && !WriteResultsFile(options.json, results, reason))) {
+        return Failed(reason);
+    }
+    const std::string page =
+        ReportPage(devices, options.samples, &texture,
+                   "<h1>serrivue-judge report</h1>\n" + IdentificationHtml(results) + SummaryHtml({results}) +
+                       ReportContentsHtml(results));
     if (!WriteTextFile((folder / "index.html").string(), page, reason)) return Failed(reason);
-    std::printf("%s\n", (folder / "index.html").string().c_str());
+    std::printf("%s%s\n", IdentificationText(results).c_str(), (folder / "index.html").string().c_str());
     return kExitDone;
 }
 

@@ -21,6 +21,7 @@ struct DeviceFindings {
 struct LevelFindings {
     TextureFilter filter = TextureFilter::Linear;
     LevelRings rings;
+    std::size_t pixels = 0;  // the tube pixels whose colour read as a level
 };
 
 struct DeviceTextureFindings {

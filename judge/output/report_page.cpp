@@ -129,7 +129,7 @@ std::string ErrorTable(const DeviceTextureFindings& findings) {
 
 std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
     std::string html =
-        "<h1>Texture filtering</h1>\n<p>The ideal frame is the tube's texture (level 0, bilinear, wrapped, its "
+        "<h1 id=\"texture\">Texture filtering</h1>\n<p>The ideal frame is the tube's texture (level 0, bilinear, wrapped, its "
         "colour key's transparency over the background) averaged over each pixel's square: 8 &times; 8 frames of "
         "the reference device with the projection shifted inside the pixel, averaged. Errors are per channel on "
         "the 0..255 scale over the tube's inner pixels (not its silhouette, not the overlay's rows), split into "
@@ -139,7 +139,8 @@ std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
         "aliasing.</p>\n<figure><img class=\"frame\" src=\"" +
         IdealFileName() + "\" alt=\"the ideal frame\"><figcaption>the ideal</figcaption></figure>\n";
     for (const DeviceTextureFindings& findings : devices) {
-        html += std::string("<h2>") + DeviceName(findings.device) + "</h2>\n";
+        html += std::string("<h2 id=\"texture-") + DeviceName(findings.device) + "\">" + DeviceName(findings.device) +
+                "</h2>\n";
         html += ErrorTable(findings);
         html += DetailBarsSvg(findings);
         html += "<table class=\"pictures\">\n";
@@ -170,8 +171,21 @@ std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
 
 }  // namespace
 
+const char* PageStyle() {
+    return "body { font-family: sans-serif; margin: 2em; color: #222; }\n"
+           "table { border-collapse: collapse; margin: 1em 0; }\n"
+           "th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; text-align: right; vertical-align: top; }\n"
+           "table.identification th, table.identification td { text-align: left; }\n"
+           "table.pictures td { text-align: center; font-size: 80%; }\n"
+           "td.refused { color: #999; text-align: center; }\n"
+           "td.best { font-weight: bold; background: #e3f0d8; }\n"
+           "img.pixels, img.frame { image-rendering: pixelated; }\n"
+           "img.frame { width: 400px; }\n"
+           "figure { display: inline-block; margin: 0 1em 1em 0; }\n";
+}
+
 std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
-                       const std::vector<DeviceTextureFindings>* texture) {
+                       const std::vector<DeviceTextureFindings>* texture, const std::string& top) {
     int pixels = 0;
     for (const DeviceFindings& findings : devices) {
         for (const EdgeRow& row : findings.edges) {
@@ -180,17 +194,9 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
     }
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Serrivue: edge anti-aliasing and sample patterns</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 2em; color: #222; }\n"
-        "table { border-collapse: collapse; margin: 1em 0; }\n"
-        "th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; text-align: right; vertical-align: top; }\n"
-        "table.pictures td { text-align: center; font-size: 80%; }\n"
-        "td.refused { color: #999; text-align: center; }\n"
-        "img.pixels, img.frame { image-rendering: pixelated; }\n"
-        "img.frame { width: 400px; }\n"
-        "figure { display: inline-block; margin: 0 1em 1em 0; }\n"
-        "</style>\n</head>\n<body>\n"
-        "<h1>Edge anti-aliasing and sample patterns</h1>\n"
+        "<title>Serrivue: edge anti-aliasing and sample patterns</title>\n<style>\n" +
+        std::string(PageStyle()) + "</style>\n</head>\n<body>\n" + top +
+        "<h1 id=\"edges\">Edge anti-aliasing and sample patterns</h1>\n"
         "<p>Each device drew the spoke fan without the overlay at every sample count. A pixel's coverage is read "
         "from its colour (the spoke's Gouraud colour at the pixel centre against the background there) and "
         "compared with the exact area of the pixel square that the spoke covers, over the " +
@@ -198,15 +204,15 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
         " pixels that exactly one spoke partly covers. <em>levels</em> counts the distinct coverage values "
         "seen, 0 and 1 included, so levels - 1 is the effective sample count. The <em>limit</em> is the best any "
         "pattern of that many samples could do on the same pixels: each exact coverage rounded to the nearest "
-        "k/N.</p>\n<h2>Coverage error</h2>\n";
+        "k/N.</p>\n<h2 id=\"coverage-error\">Coverage error</h2>\n";
     html += EdgeTable(devices, counts);
     html += ErrorPlotSvg(devices, counts);
-    html += "<h2>Sample patterns</h2>\n<p>Found from rendered pixels alone: one pixel of a probe frame per cell of "
+    html += "<h2 id=\"sample-patterns\">Sample patterns</h2>\n<p>Found from rendered pixels alone: one pixel of a probe frame per cell of "
             "the 1/16 sub-pixel grid. One square is one pixel; a dot is a sample.</p>\n";
     html += PatternSection(devices, counts);
-    html += "<h2>Fan edges, 8 times magnified</h2>\n";
+    html += "<h2 id=\"fan-edges\">Fan edges, 8 times magnified</h2>\n";
     html += CropSection(devices, counts);
-    html += "<h2>HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
+    html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
     html += DifferenceSection(devices, counts);
     if (texture != nullptr) html += FilterSection(*texture);
     return html + "</body>\n</html>\n";

@@ -11,8 +11,12 @@
 namespace judge {
 
 // Everything the page shows; the pictures of report_pictures.h must lie
-// beside it. With `texture`, the texture-filtering section follows.
+// beside it. With `texture`, the texture-filtering section follows. `top`
+// (HTML: identification, summary, contents) comes first.
 std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
-                       const std::vector<DeviceTextureFindings>* texture = nullptr);
+                       const std::vector<DeviceTextureFindings>* texture = nullptr, const std::string& top = "");
+
+// The page's style sheet, shared with the comparison page.
+const char* PageStyle();
 
 }  // namespace judge

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "judge/output/html_text.h"
 #include "judge/output/number_text.h"
 
 namespace judge {
@@ -18,18 +19,43 @@ const char* ColourOf(Device device) { return kDeviceColours[device == Device::Re
 
 }  // namespace
 
+const char* SeriesColour(std::size_t index) {
+    static const char* const colours[] = {"#1f5fbf", "#c0392b", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
+                                          "#e377c2", "#17becf", "#bcbd22"};
+    return colours[index % (sizeof colours / sizeof colours[0])];
+}
+
 std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
+    std::vector<PlotLine> lines;
+    for (const DeviceFindings& findings : devices) {
+        PlotLine line{DeviceName(findings.device), ColourOf(findings.device), false, {}};
+        for (int samples : counts) {
+            const EdgeRow* row = RowFor(findings, samples);
+            if (row != nullptr && !row->refused) line.points.emplace_back(samples, row->figures.error.mean);
+        }
+        lines.push_back(std::move(line));
+    }
+    PlotLine limit{"limit", kLimitColour, true, {}};
+    for (int samples : counts) {
+        if (const EdgeRow* row = LimitRow(devices, samples)) limit.points.emplace_back(samples, row->limit.mean);
+    }
+    lines.push_back(std::move(limit));
+    return ErrorPlotSvg(lines, counts);
+}
+
+std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts) {
     constexpr double kWidth = 560, kHeight = 320, kLeft = 60, kRight = 20, kTop = 20, kBottom = 50;
     if (counts.empty()) return "";
     const int lowest = *std::min_element(counts.begin(), counts.end());
     const int highest = *std::max_element(counts.begin(), counts.end());
     double top = 0.05;
-    for (const DeviceFindings& findings : devices) {
-        for (const EdgeRow& row : findings.edges) {
-            if (!row.refused) top = std::max({top, row.figures.error.mean, row.limit.mean});
+    for (const PlotLine& line : lines) {
+        for (const auto& point : line.points) {
+            if (std::isfinite(point.second)) top = std::max(top, point.second);
         }
     }
-    top = std::ceil(top * 20.0) / 20.0;
+    // A figure beyond any coverage error (from a hand-made file) must not make the grid endless.
+    top = std::min(std::ceil(top * 20.0) / 20.0, 1.0);
     const auto px = [&](double samples) {
         const double span = highest > lowest ? highest - lowest : 1;
         return kLeft + (samples - lowest) / span * (kWidth - kLeft - kRight);
@@ -79,19 +105,13 @@ std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::
         return out;
     };
     int legendRow = 0;
-    for (const DeviceFindings& findings : devices) {
+    for (const PlotLine& line : lines) {
         std::vector<std::pair<int, double>> points;
-        for (int samples : counts) {
-            const EdgeRow* row = RowFor(findings, samples);
-            if (row != nullptr && !row->refused) points.emplace_back(samples, row->figures.error.mean);
+        for (const auto& point : line.points) {
+            if (std::isfinite(point.second)) points.emplace_back(point.first, std::min(point.second, top));
         }
-        svg += series(points, ColourOf(findings.device), false, DeviceName(findings.device), legendRow++);
+        svg += series(points, line.colour.c_str(), line.dashed, EscapeHtml(line.label), legendRow++);
     }
-    std::vector<std::pair<int, double>> limit;
-    for (int samples : counts) {
-        if (const EdgeRow* row = LimitRow(devices, samples)) limit.emplace_back(samples, row->limit.mean);
-    }
-    svg += series(limit, kLimitColour, true, "limit", legendRow);
     return svg + "</svg>\n";
 }
 
@@ -103,8 +123,10 @@ std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
                       ": sharpness and extra detail</title>\n";
     int y = 10;
     for (const FilterRow& row : findings.filters) {
-        const double sharp = std::clamp(row.figures.sharpness, 0.0, 2.0);
-        const double extra = std::clamp(row.figures.extraDetail, 0.0, 2.0);
+        // A figure read from a file may be no number: no bar then.
+        const auto bar = [](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 2.0) : 0.0; };
+        const double sharp = bar(row.figures.sharpness);
+        const double extra = bar(row.figures.extraDetail);
         svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
         svg += "<rect x=\"150\" y=\"" + std::to_string(y) + "\" width=\"" + Formatted("%.1f", sharp * kScale) +
                "\" height=\"10\" fill=\"#1f5fbf\"/>\n";
@@ -125,7 +147,7 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
     static const char* const colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
                                           "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"340\" viewBox=\"0 0 320 340\">\n";
-    svg += "<title>" + title + "</title>\n";
+    svg += "<title>" + EscapeHtml(title) + "</title>\n";
     char text[256];
     for (int ring = 1; ring <= 4; ++ring) {
         std::snprintf(text, sizeof text,
@@ -137,7 +159,7 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
         std::string points;
         for (int bin = 0; bin < kAngleBins && static_cast<std::size_t>(bin) < begins.size(); ++bin) {
             const double begin = begins[static_cast<std::size_t>(bin)];
-            if (begin < 0) continue;
+            if (!(begin >= 0 && begin <= 1)) continue;
             const double angle = (bin + 0.5) * 2 * std::numbers::pi / kAngleBins;
             std::snprintf(text, sizeof text, "%.1f,%.1f ", kCentre + kRadius * begin * std::sin(angle),
                           kCentre - kRadius * begin * std::cos(angle));
@@ -158,6 +180,28 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
     svg += text;
     svg += "</svg>\n";
     return svg;
+}
+
+std::string PatternSvg(const std::vector<SamplePoint>& points, const std::string& title) {
+    constexpr int kCell = 8;
+    constexpr int kSide = kSubPixelGrid * kCell;
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kSide + 1) +
+                      "\" height=\"" + std::to_string(kSide + 1) + "\" role=\"img\">\n<title>" + EscapeHtml(title) +
+                      "</title>\n<rect x=\"0.5\" y=\"0.5\" width=\"" + std::to_string(kSide) + "\" height=\"" +
+                      std::to_string(kSide) + "\" fill=\"white\" stroke=\"#222\"/>\n";
+    for (int line = 1; line < kSubPixelGrid; ++line) {
+        const std::string at = std::to_string(line * kCell) + ".5";
+        svg += "<line x1=\"" + at + "\" y1=\"0\" x2=\"" + at + "\" y2=\"" + std::to_string(kSide) +
+               "\" stroke=\"#ddd\"/><line x1=\"0\" y1=\"" + at + "\" x2=\"" + std::to_string(kSide) + "\" y2=\"" + at +
+               "\" stroke=\"#ddd\"/>\n";
+    }
+    for (const SamplePoint& point : points) {
+        // The sample sits at the corner of its 1/16 cell: position sx/16 from the pixel's edge.
+        svg += "<circle cx=\"" + Formatted("%.1f", point.sx * kCell + 0.5) + "\" cy=\"" +
+               Formatted("%.1f", point.sy * kCell + 0.5) + "\" r=\"" + std::to_string(point.count > 1 ? 5 : 3) +
+               "\" fill=\"#c0392b\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 }  // namespace judge

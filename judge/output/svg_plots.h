@@ -11,6 +11,22 @@ namespace judge {
 // Mean coverage error against sample count, each device and the limit.
 std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts);
 
+// One line of the error plot: (sample count, mean error) points.
+struct PlotLine {
+    std::string label;
+    std::string colour;
+    bool dashed = false;
+    std::vector<std::pair<int, double>> points;
+};
+// The same plot with any lines (the limit among them, dashed).
+std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts);
+
+// A colour for the n-th line of a plot with several runs.
+const char* SeriesColour(std::size_t index);
+
+// The pixel square with its 1/16 grid and a dot per sample, as inline SVG.
+std::string PatternSvg(const std::vector<SamplePoint>& points, const std::string& title);
+
 // Two bars per filter mode: sharpness (1 is the ideal's detail) and extra detail.
 std::string DetailBarsSvg(const DeviceTextureFindings& findings);
 

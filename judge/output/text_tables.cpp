@@ -1,6 +1,7 @@
 #include "judge/output/text_tables.h"
 
 #include <cstdio>
+#include <numbers>
 
 namespace judge {
 
@@ -97,4 +98,15 @@ std::string FormatPattern(Device device, const PatternResult& result) {
     }
     return text;
 }
+
+std::string FormatLevels(Device device, const LevelFindings& level) {
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "level of detail on %s, %s filtering: %zu pixels, mean deviation %.3f levels, largest %.3f levels "
+                  "(mean of a %d-degree bin) at %.0f degrees about the axis\n",
+                  DeviceName(device), FilterName(level.filter), level.pixels, level.rings.meanDeviation,
+                  level.rings.largestDeviation, 360 / kAngleBins, level.rings.angleOfLargest * 180 / std::numbers::pi);
+    return line;
+}
+
 }  // namespace judge

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "judge/measure/edges.h"
+#include "judge/output/findings.h"
 #include "judge/measure/filters.h"
 #include "judge/measure/pattern.h"
 #include "judge/seam/device.h"
@@ -17,5 +18,8 @@ std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows)
 
 // Positions, grid and (on HAL) the comparison.
 std::string FormatPattern(Device device, const PatternResult& result);
+
+// The level of detail's deviation from the rules, in one line.
+std::string FormatLevels(Device device, const LevelFindings& level);
 
 }  // namespace judge

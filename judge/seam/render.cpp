@@ -158,6 +158,8 @@ std::unique_ptr<Renderer> Renderer::Open(Device device, std::string& reason) {
 }
 
 int Renderer::MaxAnisotropy() const { return static_cast<int>(g_maxAnisotropy); }
+int Renderer::Width() const { return g_width; }
+int Renderer::Height() const { return g_height; }
 
 Renderer::~Renderer() {
     ReleaseAll();

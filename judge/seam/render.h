@@ -78,6 +78,9 @@ public:
     Device Which() const { return device_; }
     // The anisotropy the program sets for its anisotropic filter.
     int MaxAnisotropy() const;
+    // The back buffer's size in pixels.
+    int Width() const;
+    int Height() const;
 
     // Refused: the device does not take that sample count.
     RenderedFrame Render(const FrameSettings& settings);

@@ -18,36 +18,22 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 
 #include "judge/cli/commands.h"
 #include "judge/runs/tube_ideal.h"
 #include "testhooks/testhooks.h"
+#include "tests/judge/judge_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct JudgeRun {
-    int status = -1;
-    std::string output;  // standard error and output together
-};
-
-// `shell` runs first in the same shell, e.g. to set a limit the judge inherits.
-JudgeRun RunJudge(const std::string& arguments, const fs::path& folder, const std::string& shell = "") {
-    const fs::path log = folder / "judge.log";
-    const std::string command = "cd '" + folder.string() + "' && " + shell + " '" SERRIVUE_JUDGE_BINARY "' " +
-                                arguments + " >'" + log.string() + "' 2>&1";
-    JudgeRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(log);
-    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    fs::remove(log);
-    return run;
-}
+using judgetest::JudgeRun;
+using judgetest::RunJudge;
 
 struct UsageCase {
     const char* name;
@@ -210,7 +196,68 @@ TEST(JudgeLod, AHugePhaseIsTakenInTheAnimationsPeriod) {
     char inPeriod[64];
     std::snprintf(inPeriod, sizeof inPeriod, "%.17g", std::fmod(1e308, judge::kAnimationPeriod));
     const JudgeRun same = RunJudge(std::string("lod --device ref --phase ") + inPeriod, folder.Path());
-    EXPECT_EQ(huge.output, same.output);
+    // The heading names the time of the run; the settings line and the figures must agree.
+    const auto afterDate = [](const std::string& output) { return output.substr(output.find("\nsettings: ")); };
+    EXPECT_EQ(afterDate(huge.output), afterDate(same.output));
+}
+
+// Every command that prints figures names the device and its adapter first,
+// then the program's build, the machine, the time and the settings.
+struct HeadingCase {
+    const char* name;
+    const char* arguments;
+    const char* firstLine;  // its beginning
+    const char* settings;   // the settings line
+};
+
+void PrintTo(const HeadingCase& heading, std::ostream* out) { *out << '"' << heading.arguments << '"'; }
+
+class Headings : public testing::TestWithParam<HeadingCase> {};
+
+TEST_P(Headings, IdentifyTheRunBeforeTheFigures) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run = RunJudge(GetParam().arguments, folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; (end = run.output.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        lines.push_back(run.output.substr(begin, end - begin));
+    }
+    ASSERT_GE(lines.size(), 6u) << run.output;
+    EXPECT_EQ(lines[0].rfind(GetParam().firstLine, 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string(GetParam().firstLine).size()) << "an adapter is named";
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("serrivue-judge [0-9.]+ \\((AVX-512|AVX2|SSE2)\\), build [0-9a-f]{16}")))
+        << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(".+, [0-9]+ cores?; .+, Linux .+"))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("measured [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")))
+        << lines[3];
+    EXPECT_EQ(lines[4], GetParam().settings);
+    EXPECT_EQ(lines[5], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, Headings,
+    testing::Values(HeadingCase{"EdgesOnHal", "edges --device hal --samples 1,4", "HAL device: ",
+                                "settings: 800 x 600 pixels, sample counts 1,4"},
+                    HeadingCase{"PatternOnRef", "pattern --device ref --samples 2",
+                                "REF device: Serrivue reference rasterizer, ",
+                                "settings: 800 x 600 pixels, sample counts 2"},
+                    HeadingCase{"LodOnRef", "lod --device ref --phase 7200100 --filter point",
+                                "REF device: Serrivue reference rasterizer, ",
+                                "settings: 800 x 600 pixels, phase 100, level of detail with point filtering, REF "
+                                "anisotropy up to 16"}),
+    [](const testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
+
+TEST(JudgeJson, AResultFileThatCannotBeWrittenExitsOneWithOneLineAndNoFigures) {
+    testsupport::ScratchFolder folder;
+    fs::create_directory(fs::path(folder.Path()) / "taken.json");
+    for (const char* arguments : {"pattern --device ref --samples 1 --json no/such/folder/a.json",
+                                  "edges --device ref --samples 1 --json taken.json"}) {
+        const JudgeRun run = RunJudge(arguments, folder.Path());
+        EXPECT_EQ(run.status, 1) << arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind("serrivue-judge: cannot write ", 0), 0u) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.json"});
 }
 
 TEST(JudgeIdeal, APhaseThatIsNoFiniteNumberIsNeverCached) {

@@ -4,45 +4,16 @@ Chromium is installed."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def chromium():
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-def run_browser(browser, profile, *arguments):
-    """Headless Chromium on a fresh profile of its own: no sandbox (the tests
-    may run as root, where the sandbox refuses to start), no GPU, shared
-    memory in /tmp (a chroot or container may have no /dev/shm), and nothing
-    that reaches out to the network or keeps state between runs."""
-    return subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                           "--disable-quic",
-                           "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                           "--disable-sync", "--user-data-dir=" + profile, "--hide-scrollbars", *arguments],
-                          capture_output=True, text=True, timeout=180)
+from headless_chromium import chromium_or_skip, fail, run_browser
 
 
 def main():
     judge = sys.argv[1]
-    browser = chromium()
-    if browser is None:
-        print("no Chromium installed: skipped")
-        sys.exit(SKIP)
+    browser = chromium_or_skip()
     with tempfile.TemporaryDirectory() as folder:
         report = os.path.join(folder, "report")
         result = subprocess.run([judge, "report", "-o", report, "--samples", "1,2,4"], capture_output=True,

@@ -142,6 +142,12 @@ TEST(ReportRun, WritesThePageWithEveryPictureBesideIt) {
 
     std::ifstream in(fs::path(options.folder) / "index.html");
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The run's identification and summary open the page; its figures lie beside it as JSON.
+    EXPECT_LT(page.find("<th>HAL device</th>"), page.find("<h2 id=\"summary\">")) << page.substr(0, 2000);
+    EXPECT_LT(page.find("<h2 id=\"summary\">"), page.find("<nav>"));
+    EXPECT_LT(page.find("<nav>"), page.find("<h1 id=\"edges\">"));
+    EXPECT_NE(page.find("4 samples: error "), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(options.folder) / "results.json"));
     const auto sources = ImageSources(page);
     EXPECT_GE(sources.size(), 2u * 2u * 3u) << "crops and patterns for both devices";
     for (const std::string& source : sources) {

@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cstdio>
+#include <numbers>
+
+#include "judge/output/comparison.h"
+#include "judge/output/number_text.h"
+#include "judge/output/summary.h"
+
+namespace judge {
+
+namespace {
+
+constexpr const char* kBestMark = "*";
+
+bool Has(const std::vector<std::size_t>& list, std::size_t i) {
+    return std::find(list.begin(), list.end(), i) != list.end();
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string PaddedRight(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string EdgeTable(const Comparison& comparison) {
+    if (comparison.edges.empty()) return std::string();
+    constexpr std::size_t kGroup = 27;
+    std::string text = "coverage error of the fan's edges (mean, 95th percentile, levels; " + std::string(kBestMark) +
+                       " least mean error in the row)\n";
+    text += "samples ";
+    for (std::size_t i : comparison.edges) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
+    text += " | limit mean  limit 95th\n";
+    for (int samples : comparison.counts) {
+        text += Padded(std::to_string(samples), 7) + " ";
+        const std::vector<std::size_t> best =
+            BestColumns(comparison, comparison.edges, [&](const ComparedColumn& column) -> std::optional<double> {
+                const EdgeRow* row = EdgeRowOf(column, samples);
+                if (row == nullptr || row->refused) return std::nullopt;
+                return row->figures.error.mean;
+            });
+        const EdgeRow* limit = nullptr;
+        for (std::size_t i : comparison.edges) {
+            const EdgeRow* row = EdgeRowOf(comparison.columns[i], samples);
+            if (row == nullptr) {
+                text += " | " + PaddedRight("not tried", kGroup);
+            } else if (row->refused) {
+                text += " | " + PaddedRight("refused", kGroup);
+            } else {
+                if (limit == nullptr) limit = row;
+                char cell[96];
+                std::snprintf(cell, sizeof cell, "%s%.4f  %8.4f  %4d", Has(best, i) ? kBestMark : " ",
+                              row->figures.error.mean, row->figures.error.p95, row->figures.levels);
+                text += " | " + PaddedRight(cell, kGroup);
+            }
+        }
+        if (limit != nullptr) {
+            text += " | " + Padded(Formatted("%.4f", limit->limit.mean), 10) + "  " +
+                    Padded(Formatted("%.4f", limit->limit.p95), 10);
+        } else {
+            text += " |";
+        }
+        text += "\n";
+    }
+    return text + "\n";
+}
+
+std::string FilterTable(const Comparison& comparison) {
+    if (comparison.filters.empty()) return std::string();
+    constexpr std::size_t kGroup = 30;
+    std::string text = "texture filtering against the ideal (mean abs error all and far third, 0..255; sharpness; " +
+                       std::string(kBestMark) + " least mean error in the row)\n";
+    text += PaddedRight("filter", 20);
+    for (std::size_t i : comparison.filters) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
+    text += "\n";
+    for (TextureFilter filter : kTextureFilters) {
+        for (bool mipmapping : {false, true}) {
+            const auto figure = [&](const ComparedColumn& column) -> std::optional<double> {
+                const FilterRow* row = FilterRowOf(column, filter, mipmapping);
+                if (row == nullptr) return std::nullopt;
+                return row->figures.meanAbsolute.all;
+            };
+            const std::vector<std::size_t> best = BestColumns(comparison, comparison.filters, figure);
+            std::string line = PaddedRight(std::string(FilterName(filter)) + (mipmapping ? ", mip on" : ", mip off"), 20);
+            bool any = false;
+            for (std::size_t i : comparison.filters) {
+                const FilterRow* row = FilterRowOf(comparison.columns[i], filter, mipmapping);
+                if (row == nullptr) {
+                    line += " | " + PaddedRight("not measured", kGroup);
+                    continue;
+                }
+                any = true;
+                char cell[96];
+                std::snprintf(cell, sizeof cell, "%s%6.2f  far %6.2f  sharp %5.3f", Has(best, i) ? kBestMark : " ",
+                              row->figures.meanAbsolute.all, row->figures.meanAbsolute.parts[2], row->figures.sharpness);
+                line += " | " + PaddedRight(cell, kGroup);
+            }
+            if (any) text += line + "\n";
+        }
+    }
+    return text + "\n";
+}
+
+std::string LevelTable(const Comparison& comparison) {
+    std::string text;
+    for (std::size_t k = 0; k < comparison.levelFilters.size(); ++k) {
+        const TextureFilter filter = comparison.levelFilters[k];
+        const auto figure = [&](const ComparedColumn& column) -> std::optional<double> {
+            const LevelFindings* level = LevelsOf(column, filter);
+            if (level == nullptr) return std::nullopt;
+            return level->rings.meanDeviation;
+        };
+        const std::vector<std::size_t> best = BestColumns(comparison, comparison.levels[k], figure);
+        text += std::string("level of detail with ") + FilterName(filter) + " filtering (mean deviation, largest " +
+                "10-degree bin and its angle; " + kBestMark + " least mean deviation)\n";
+        for (std::size_t i : comparison.levels[k]) {
+            const LevelFindings* level = LevelsOf(comparison.columns[i], filter);
+            char line[160];
+            std::snprintf(line, sizeof line, "  %-14s %s%.3f levels, largest %.3f at %.0f degrees\n",
+                          comparison.columns[i].label.c_str(), Has(best, i) ? kBestMark : " ",
+                          level->rings.meanDeviation, level->rings.largestDeviation,
+                          level->rings.angleOfLargest * 180 / std::numbers::pi);
+            text += line;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::string PatternTable(const Comparison& comparison) {
+    std::string text;
+    std::vector<int> counts;
+    for (std::size_t i : comparison.patterns) {
+        for (const PatternResult& pattern : comparison.columns[i].device->fan.patterns) counts.push_back(pattern.samples);
+    }
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    if (counts.empty()) return text;
+    text = "sample positions (x,y in 1/16 pixel from the top left)\n";
+    for (int samples : counts) {
+        for (std::size_t i : comparison.patterns) {
+            const PatternResult* pattern = PatternFor(comparison.columns[i].device->fan, samples);
+            if (pattern == nullptr) continue;
+            text += Padded(std::to_string(samples), 3) + "  " + PaddedRight(comparison.columns[i].label, 14) + " ";
+            if (pattern->refused) {
+                text += "refused\n";
+                continue;
+            }
+            for (const SamplePoint& point : pattern->found) {
+                text += " (" + std::to_string(point.sx) + "," + std::to_string(point.sy) + ")";
+                if (point.count > 1) text += "x" + std::to_string(point.count);
+            }
+            text += "\n";
+        }
+    }
+    return text + "\n";
+}
+
+}  // namespace
+
+std::string ComparisonText(const std::vector<Results>& runs, const Comparison& comparison) {
+    std::string text;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        text += "run " + std::to_string(run + 1) + ": " + comparison.names[run] + "\n" + IdentificationText(runs[run]);
+    }
+    text += "summary\n" + SummaryText(runs);
+    for (const std::string& sentence : DifferenceSentences(comparison)) text += sentence + "\n";
+    text += "\n" + EdgeTable(comparison) + PatternTable(comparison) + FilterTable(comparison) + LevelTable(comparison);
+    if (!comparison.notComparable.empty()) {
+        text += "not comparable\n";
+        for (const std::string& sentence : comparison.notComparable) text += "  " + sentence + "\n";
+    }
+    return text;
+}
+
+}  // namespace judge

@@ -1,0 +1,26 @@
+// Text set into the judge's pages.
+#pragma once
+
+#include <string>
+
+namespace judge {
+
+// Text with &, <, >, " and ' replaced, so that names read from a result file
+// or a driver never become markup.
+inline std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace judge

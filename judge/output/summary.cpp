@@ -1,0 +1,164 @@
+#include "judge/output/summary.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "judge/output/html_text.h"
+#include "judge/output/number_text.h"
+
+namespace judge {
+
+namespace {
+
+std::string CountWords(const std::vector<int>& counts) {
+    std::string text;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0) text += i + 1 == counts.size() ? " and " : ", ";
+        text += std::to_string(counts[i]);
+    }
+    return text;
+}
+
+std::string Samples(int count) { return std::to_string(count) + (count == 1 ? " sample" : " samples"); }
+
+void SummariseEdges(const DeviceFindings& fan, std::vector<std::string>& sentences) {
+    if (fan.edges.empty()) return;
+    std::vector<int> offered, refused;
+    for (const EdgeRow& row : fan.edges) (row.refused ? refused : offered).push_back(row.samples);
+    std::string offer = offered.empty() ? "Offers none of the sample counts tried"
+                                        : "Offers " + CountWords(offered) + (offered.size() == 1 && offered[0] == 1
+                                                                                  ? " sample (no FSAA)"
+                                                                                  : " samples");
+    if (!refused.empty()) offer += "; refuses " + CountWords(refused);
+    sentences.push_back(offer + ".");
+    for (const EdgeRow& row : fan.edges) {
+        if (row.refused) continue;
+        std::string sentence = Samples(row.samples) + ": error " + Formatted("%.4f", row.figures.error.mean);
+        if (row.limit.mean > 0) {
+            sentence += ", " + Formatted("%.2f", row.figures.error.mean / row.limit.mean) + " times the best any " +
+                        std::to_string(row.samples) + "-sample pattern can do (" + Formatted("%.4f", row.limit.mean) +
+                        ")";
+        }
+        const int effective = row.figures.levels - 1;
+        if (effective != row.samples) {
+            sentence += "; its edges show " + std::to_string(row.figures.levels) + " coverage levels, as " +
+                        Samples(effective) + " would";
+        }
+        sentences.push_back(sentence + ".");
+    }
+}
+
+std::string SharpnessWords(double sharpness) {
+    if (std::abs(sharpness - 1.0) <= 0.05) return "as sharp as the ideal";
+    if (sharpness < 1.0) return "blurred: keeps " + Formatted("%.0f", sharpness * 100) + "% of the ideal's fine detail";
+    return "sharper than the ideal: its aliasing adds detail along the ideal's edges";
+}
+
+void SummariseFilters(const DeviceTextureFindings& texture, std::vector<std::string>& sentences) {
+    const FilterRow* best = nullptr;
+    for (const FilterRow& row : texture.filters) {
+        if (best == nullptr || row.figures.meanAbsolute.all < best->figures.meanAbsolute.all) best = &row;
+    }
+    if (best == nullptr) return;
+    sentences.push_back("Closest to the ideal: " + ModeName(*best) + ", mean error " +
+                        Formatted("%.2f", best->figures.meanAbsolute.all) + " steps per channel (far third " +
+                        Formatted("%.2f", best->figures.meanAbsolute.parts[2]) + "), sharpness " +
+                        Formatted("%.3f", best->figures.sharpness) + ", " + SharpnessWords(best->figures.sharpness) +
+                        "; extra detail " + Formatted("%.3f", best->figures.extraDetail) + ".");
+}
+
+void SummariseLevels(const DeviceTextureFindings& texture, std::vector<std::string>& sentences) {
+    for (const LevelFindings& level : texture.levels) {
+        const double degrees = level.rings.angleOfLargest * 180 / std::numbers::pi;
+        std::string sentence = std::string("Level of detail with ") + FilterName(level.filter) + " filtering: ";
+        if (level.rings.largestDeviation > kDirectionDependentLevels) {
+            sentence += "depends on the direction, off by up to " + Formatted("%.3f", level.rings.largestDeviation) +
+                        " levels at " + Formatted("%.0f", degrees) + " degrees about the axis (mean " +
+                        Formatted("%.3f", level.rings.meanDeviation) + ")";
+        } else {
+            sentence += "the same in every direction, within " + Formatted("%.3f", level.rings.largestDeviation) +
+                        " levels of the rules (largest at " + Formatted("%.0f", degrees) + " degrees; mean " +
+                        Formatted("%.3f", level.rings.meanDeviation) + ")";
+        }
+        sentences.push_back(sentence + ".");
+    }
+}
+
+}  // namespace
+
+std::vector<DeviceSummary> Summarise(const std::vector<Results>& runs) {
+    std::vector<DeviceSummary> summaries;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        for (const DeviceResults& device : runs[run].devices) {
+            DeviceSummary summary;
+            summary.heading = (runs.size() > 1 ? "run " + std::to_string(run + 1) + ", " : std::string()) +
+                              DeviceName(device.device) + ": " + AdapterText(device.adapter);
+            SummariseEdges(device.fan, summary.sentences);
+            SummariseFilters(device.texture, summary.sentences);
+            SummariseLevels(device.texture, summary.sentences);
+            summaries.push_back(std::move(summary));
+        }
+    }
+    return summaries;
+}
+
+std::string SummaryText(const std::vector<Results>& runs) {
+    std::string text;
+    for (const DeviceSummary& summary : Summarise(runs)) {
+        text += summary.heading + "\n";
+        for (const std::string& sentence : summary.sentences) text += "  " + sentence + "\n";
+    }
+    return text;
+}
+
+std::string SummaryHtml(const std::vector<Results>& runs) {
+    std::string html = "<h2 id=\"summary\">Summary</h2>\n";
+    for (const DeviceSummary& summary : Summarise(runs)) {
+        html += "<h3>" + EscapeHtml(summary.heading) + "</h3>\n<ul>\n";
+        for (const std::string& sentence : summary.sentences) html += "<li>" + EscapeHtml(sentence) + "</li>\n";
+        html += "</ul>\n";
+    }
+    return html;
+}
+
+std::string IdentificationHtml(const Results& results) {
+    std::string html = "<table class=\"identification\">\n";
+    const auto row = [&](const std::string& name, const std::string& value) {
+        html += "<tr><th>" + EscapeHtml(name) + "</th><td>" + EscapeHtml(value) + "</td></tr>\n";
+    };
+    for (const DeviceResults& device : results.devices) {
+        row(std::string(DeviceName(device.device)) + " device", AdapterText(device.adapter) +
+                                                                  (device.adapter.driver.empty()
+                                                                       ? std::string()
+                                                                       : " (driver by " + device.adapter.driver + ")"));
+    }
+    const MachineIdentity& machine = results.machine;
+    row("program", ProgramText(machine));
+    row("processor", machine.cpuModel + ", " + std::to_string(machine.cores) + " cores");
+    row("system", machine.operatingSystem + ", " + machine.kernel);
+    row("measured", machine.date);
+    // The settings line of the text heading, without its label.
+    std::string text = IdentificationText(results);
+    const std::size_t settings = text.rfind("settings: ");
+    if (settings != std::string::npos) {
+        std::string line = text.substr(settings + 10);
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        row("settings", line);
+    }
+    return html + "</table>\n";
+}
+
+std::string ReportContentsHtml(const Results& results) {
+    std::string html = "<nav><h2>Contents</h2>\n<ol>\n<li><a href=\"#summary\">Summary</a></li>\n"
+                       "<li><a href=\"#edges\">Edge anti-aliasing</a>: <a href=\"#coverage-error\">coverage "
+                       "error</a>, <a href=\"#sample-patterns\">sample patterns</a>, <a href=\"#fan-edges\">fan "
+                       "edges</a>, <a href=\"#differences\">HAL minus REF</a></li>\n"
+                       "<li><a href=\"#texture\">Texture filtering</a>";
+    for (std::size_t i = 0; i < results.devices.size(); ++i) {
+        const std::string name = DeviceName(results.devices[i].device);
+        html += std::string(i == 0 ? ": " : ", ") + "<a href=\"#texture-" + name + "\">" + name + "</a>";
+    }
+    return html + "</li>\n</ol></nav>\n";
+}
+
+}  // namespace judge

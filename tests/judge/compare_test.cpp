@@ -1,0 +1,298 @@
+// Result files and compare: a file read back holds every figure written, runs
+// set side by side mark the best and list what cannot be compared, and a file
+// that is no result file ends compare with one line and exit 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "judge/output/comparison.h"
+#include "judge/output/results_json.h"
+#include "judge/output/summary.h"
+#include "tests/judge/judge_process.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using judge::Device;
+using judgetest::JudgeRun;
+using judgetest::RunJudge;
+
+judge::EdgeRow Edge(int samples, double mean, double limit, bool refused = false) {
+    judge::EdgeRow row;
+    row.samples = samples;
+    row.refused = refused;
+    if (!refused) {
+        row.figures.pixels = 41170;
+        row.figures.error = {mean, mean * 2.5};
+        row.figures.levels = samples + 1;
+        row.limit = {limit, limit * 2};
+    }
+    return row;
+}
+
+judge::FilterRow Filter(judge::TextureFilter filter, bool mipmapping, double error, double sharpness) {
+    judge::FilterRow row;
+    row.filter = filter;
+    row.mipmapping = mipmapping;
+    row.figures.meanAbsolute = {error, {error * 0.8, error * 3, error * 5}};
+    row.figures.rms = {error * 2, {error * 1.5, error * 4, error * 6}};
+    row.figures.pixels = {242688, 12728, 2045};
+    row.figures.sharpness = sharpness;
+    row.figures.extraDetail = 0.25;
+    return row;
+}
+
+judge::LevelFindings Levels(judge::TextureFilter filter, double mean, double largest) {
+    judge::LevelFindings level{filter, {}, 274167};
+    level.rings.meanDeviation = mean;
+    level.rings.largestDeviation = largest;
+    level.rings.angleOfLargest = 3.75;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<double> bins(judge::kAngleBins, 0.1 * (k + 1));
+        bins[5] = -1.0;  // a bin without pixels
+        level.rings.shown.push_back(bins);
+        bins[7] = 0.3;
+        level.rings.asked.push_back(bins);
+    }
+    return level;
+}
+
+// A report-like run on one device: edges at 1, 2 and 4 samples, patterns, filters and levels.
+judge::Results MadeRun(Device device, double edgeError, double filterError, double phase = 0.0) {
+    judge::Results results;
+    results.command = "report";
+    results.machine = {"serrivue-judge", "2.3", "0123456789abcdef", "AVX2", "Test CPU", 2, "Test OS", "Linux 6 x86_64",
+                       "2026-12-17T01:00:00Z"};
+    results.settings.width = 800;
+    results.settings.height = 600;
+    results.settings.phase = phase;
+    results.settings.sampleCounts = {1, 2, 4};
+    results.settings.idealSamplesPerAxis = 8;
+    results.settings.levelFilters = {judge::TextureFilter::Anisotropic};
+    judge::DeviceResults run;
+    run.device = device;
+    run.adapter = {device == Device::Hal ? "Test <GPU> & co" : "Serrivue reference rasterizer", "Test", "OpenGL 4.5",
+                   0x10de, std::nullopt};
+    run.maxAnisotropy = 16;
+    run.fan.device = device;
+    run.fan.edges = {Edge(1, 0.2009, 0.1988), Edge(2, 0, 0, device == Device::Hal), Edge(4, edgeError, 0.0542)};
+    for (const judge::EdgeRow& row : run.fan.edges) {
+        judge::PatternResult pattern;
+        pattern.samples = row.samples;
+        pattern.refused = row.refused;
+        pattern.found = {{6, 2, 1}, {14, 6, 1}};
+        if (device == Device::Hal) pattern.reported = pattern.found;
+        run.fan.patterns.push_back(pattern);
+    }
+    run.texture.device = device;
+    run.texture.filters = {Filter(judge::TextureFilter::Point, false, 13.0, 1.4),
+                           Filter(judge::TextureFilter::Anisotropic, true, filterError, 1.02)};
+    run.texture.levels = {Levels(judge::TextureFilter::Anisotropic, 0.155, 0.447)};
+    results.devices.push_back(run);
+    return results;
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+TEST(ResultsFile, ReadsBackEveryFigureItWrote) {
+    testsupport::ScratchFolder folder;
+    judge::Results written = MadeRun(Device::Hal, 0.0720, 3.0);
+    written.devices[0].texture.filters[0].figures.sharpness = std::numeric_limits<double>::quiet_NaN();
+    const std::string path = (fs::path(folder.Path()) / "run.json").string();
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
+    const std::optional<judge::Results> read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason;
+    // Written again, the file is the same to the byte: no figure was lost or rounded.
+    EXPECT_EQ(judge::ResultsJson(*read), judge::ResultsJson(written));
+    EXPECT_TRUE(std::isnan(read->devices[0].texture.filters[0].figures.sharpness));
+    EXPECT_EQ(read->devices[0].texture.levels[0].rings.shown[0][5], -1.0);
+    EXPECT_EQ(read->devices[0].adapter.vendorId, 0x10deu);
+    EXPECT_FALSE(read->devices[0].adapter.deviceId);
+}
+
+TEST(ResultsFile, ControlCharactersReadFromAFileNeverReachTheTerminal) {
+    testsupport::ScratchFolder folder;
+    judge::Results written = MadeRun(Device::Hal, 0.0720, 3.0);
+    written.devices[0].adapter.description = "GPU\x1b[2J\x1b]0;title\x07";
+    const std::string path = (fs::path(folder.Path()) / "run.json").string();
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
+    const std::optional<judge::Results> read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason;
+    EXPECT_EQ(read->devices[0].adapter.description, "GPU?[2J?]0;title?");
+}
+
+TEST(CompareRuns, MarksTheBestAndListsWhatWasMeasuredOtherwise) {
+    // Run 2's tube was turned to another phase: its edges compare, its texture figures do not.
+    const std::vector<judge::Results> runs{MadeRun(Device::Hal, 0.0720, 6.0), MadeRun(Device::Ref, 0.0700, 3.0, 100.0),
+                                           MadeRun(Device::Ref, 0.0710, 4.0)};
+    const judge::Comparison comparison = judge::CompareRuns(runs, {"a.json", "b.json", "c.json"});
+    EXPECT_EQ(comparison.edges, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(comparison.counts, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(comparison.filters, (std::vector<std::size_t>{0, 2}));
+    ASSERT_EQ(comparison.levels.size(), 1u);
+    EXPECT_EQ(comparison.levels[0], (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(comparison.notComparable,
+              (std::vector<std::string>{
+                  "run 2 REF, texture filters: measured with phase 100, not phase 0 (as run 1 HAL)",
+                  "run 2 REF, level of detail with anisotropic filtering: measured with phase 100, not phase 0 (as "
+                  "run 1 HAL)"}));
+
+    const std::string text = judge::ComparisonText(runs, comparison);
+    EXPECT_NE(text.find("| *0.0700"), std::string::npos) << "run 2 is best at 4 samples\n" << text;
+    EXPECT_NE(text.find("| *  4.00"), std::string::npos) << "run 3 filters best\n" << text;
+    EXPECT_NE(text.find("run 1: a.json\nHAL device: Test <GPU> & co, OpenGL 4.5 [vendor 10de]\n"), std::string::npos)
+        << "an id the driver does not give is left out\n"
+        << text;
+    const std::string page = judge::ComparisonPage(runs, comparison);
+    EXPECT_NE(page.find("<td class=\"best\">0.0700</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"best\">4.00</td>"), std::string::npos);
+    EXPECT_EQ(page.find("<GPU>"), std::string::npos) << "names read from a file never become markup";
+    EXPECT_NE(page.find("Test &lt;GPU&gt; &amp; co"), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos) << "the page needs no file beside it";
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    for (const char* section : {"Runs", "Summary", "Coverage error", "Sample patterns", "Texture filtering",
+                                "Level of detail", "Not comparable"}) {
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
+}
+
+TEST(CompareRuns, SaysWhichSharedFiguresDiffer) {
+    const std::vector<judge::Results> same{MadeRun(Device::Ref, 0.0720, 3.0), MadeRun(Device::Ref, 0.0720, 3.0)};
+    const std::vector<std::string> equal = judge::DifferenceSentences(judge::CompareRuns(same, {"a", "b"}));
+    ASSERT_EQ(equal.size(), 1u);
+    EXPECT_EQ(equal[0].find("run 2 REF against run 1 REF: all "), 0u) << equal[0];
+
+    // Each device is set against the first of its type: run 3's REF against run 2's.
+    const std::vector<judge::Results> runs{MadeRun(Device::Hal, 0.0720, 3.0), MadeRun(Device::Ref, 0.0720, 3.0),
+                                           MadeRun(Device::Ref, 0.0730, 3.0)};
+    const std::vector<std::string> sentences = judge::DifferenceSentences(judge::CompareRuns(runs, {"a", "b", "c"}));
+    ASSERT_EQ(sentences.size(), 2u);
+    EXPECT_EQ(sentences[0].find("run 2 REF against run 1 HAL: "), 0u) << sentences[0];
+    // 4 samples: the mean error and with it the 95th percentile.
+    EXPECT_EQ(sentences[1].find("run 3 REF against run 2 REF: 2 of the "), 0u) << sentences[1];
+}
+
+TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
+    const std::string text = judge::SummaryText({MadeRun(Device::Hal, 0.0720, 3.0)});
+    for (const char* sentence :
+         {"Offers 1 and 4 samples; refuses 2.", "4 samples: error 0.0720, 1.33 times the best any 4-sample pattern can do (0.0542).",
+          "Closest to the ideal: anisotropic, mip on, mean error 3.00 steps per channel (far third 15.00), sharpness "
+          "1.020, as sharp as the ideal",
+          "Level of detail with anisotropic filtering: depends on the direction, off by up to 0.447 levels at 215 "
+          "degrees about the axis (mean 0.155)."}) {
+        EXPECT_NE(text.find(sentence), std::string::npos) << sentence << "\n" << text;
+    }
+    judge::Results sharp = MadeRun(Device::Ref, 0.0720, 3.0);
+    sharp.devices[0].texture.levels[0].rings.largestDeviation = 0.042;
+    sharp.devices[0].texture.filters[1].figures.sharpness = 0.6;
+    const std::string other = judge::SummaryText({sharp});
+    EXPECT_NE(other.find("the same in every direction, within 0.042 levels"), std::string::npos) << other;
+    EXPECT_NE(other.find("blurred: keeps 60% of the ideal's fine detail"), std::string::npos) << other;
+}
+
+struct BadFile {
+    const char* name;
+    const char* text;  // empty: the file does not exist
+    const char* says;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
+class CompareBadFiles : public testing::TestWithParam<BadFile> {};
+
+TEST_P(CompareBadFiles, EndWithOneLineAndExitTwo) {
+    testsupport::ScratchFolder folder;
+    const fs::path good = fs::path(folder.Path()) / "good.json";
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(good.string(), MadeRun(Device::Ref, 0.07, 3.0), reason)) << reason;
+    std::string text = GetParam().text;
+    if (text == "newer") {
+        text = judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0));
+        text.replace(text.find("\"schema_version\": 1"), 19, "\"schema_version\": 2");
+    }
+    if (!text.empty()) WriteText(fs::path(folder.Path()) / "bad.json", text);
+    const JudgeRun run = RunJudge("compare good.json bad.json -o out", folder.Path());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, std::string("serrivue-judge: bad.json: ") + GetParam().says + "\n");
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "out")) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, CompareBadFiles,
+    testing::Values(BadFile{"Missing", "", "cannot be read"},
+                    BadFile{"NotJson", "<html></html>", "not a serrivue-judge result file"},
+                    BadFile{"OtherJson", "{\"format\": \"something else\", \"schema_version\": 1}",
+                            "not a serrivue-judge result file"},
+                    BadFile{"Array", "[1, 2]", "not a serrivue-judge result file"},
+                    BadFile{"NewerSchema", "newer", "schema version 2, this program reads version 1"},
+                    BadFile{"NoSchemaVersion", "{\"format\": \"serrivue-judge results\"}",
+                            "schema version missing, this program reads version 1"},
+                    BadFile{"SchemaVersionAsText", "{\"format\": \"serrivue-judge results\", \"schema_version\": \"1\"}",
+                            "schema version \"1\", this program reads version 1"},
+                    BadFile{"Truncated", "{\"format\": \"serrivue-judge results\", \"schema_version\": 1, \"comm",
+                            "not a serrivue-judge result file"},
+                    BadFile{"FieldsMissing", "{\"format\": \"serrivue-judge results\", \"schema_version\": 1}",
+                            "not a valid serrivue-judge result file ([json.exception.out_of_range.403] key 'command' "
+                            "not found)"}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(CompareBadFiles, APositionOffThePixelIsRefused) {
+    testsupport::ScratchFolder folder;
+    std::string text = judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0));
+    const std::size_t at = text.find("\"x\": 14");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, "\"x\": 9999");
+    WriteText(fs::path(folder.Path()) / "a.json", text);
+    WriteText(fs::path(folder.Path()) / "b.json", judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0)));
+    const JudgeRun run = RunJudge("compare b.json a.json -o out", folder.Path());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("a.json: not a valid serrivue-judge result file (sample position out of range)"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(CompareUsage, NeedsTwoRunsAndAFolder) {
+    testsupport::ScratchFolder folder;
+    for (const char* arguments : {"compare a.json -o out", "compare a.json b.json"}) {
+        const JudgeRun run = RunJudge(arguments, folder.Path());
+        EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("Usage:"), std::string::npos) << run.output;
+    }
+}
+
+// Two Mesa drivers measured here and compared: both are named, and every
+// figure is set beside the other's. A run compared with itself shows every
+// figure equal.
+TEST(CompareRealRuns, TwoGlDriversSideBySideAndARunWithItself) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun llvmpipe = RunJudge("edges --device hal --samples 1,4 --json llvmpipe.json", folder.Path(),
+                                       "GALLIUM_DRIVER=llvmpipe");
+    ASSERT_EQ(llvmpipe.status, 0) << llvmpipe.output;
+    const JudgeRun softpipe = RunJudge("edges --device hal --samples 1,4 --json softpipe.json", folder.Path(),
+                                       "GALLIUM_DRIVER=softpipe");
+    ASSERT_EQ(softpipe.status, 0) << softpipe.output;
+    const JudgeRun both = RunJudge("compare llvmpipe.json softpipe.json -o both", folder.Path());
+    ASSERT_EQ(both.status, 0) << both.output;
+    EXPECT_NE(both.output.find("run 1: llvmpipe.json\nHAL device: llvmpipe"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("run 2: softpipe.json\nHAL device: softpipe"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("run 2 HAL against run 1 HAL: "), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("| run 1 HAL "), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("| run 2 HAL "), std::string::npos) << both.output;
+    std::ifstream page(fs::path(folder.Path()) / "both" / "index.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("softpipe"), std::string::npos);
+    EXPECT_NE(html.find("llvmpipe"), std::string::npos);
+
+    const JudgeRun self = RunJudge("compare llvmpipe.json llvmpipe.json -o self", folder.Path());
+    ASSERT_EQ(self.status, 0) << self.output;
+    EXPECT_NE(self.output.find("run 2 HAL against run 1 HAL: all "), std::string::npos) << self.output;
+    EXPECT_NE(self.output.find(" figures they share are equal."), std::string::npos) << self.output;
+}
+
+}  // namespace
