@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");
+    app.footer(
+        "The HAL device is the adapter behind OpenGL. With Mesa, GALLIUM_DRIVER picks the driver\n"
+        "(GALLIUM_DRIVER=llvmpipe or softpipe; add LIBGL_ALWAYS_SOFTWARE=1 where a GPU driver would\n"
+        "be chosen first). The first line of every measurement names the device that drew it.");
 
     judge::ShotOptions shot;
     std::string mip = "on";

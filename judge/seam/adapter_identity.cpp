@@ -3,6 +3,9 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <cstdint>
+
+#include "app/serrivue.h"
 #include "judge/seam/build_kind.h"
 #include "serrivue_version.h"
 
@@ -10,33 +13,39 @@ namespace judge {
 
 namespace {
 
-// The strings of the GL context current on this thread: the adapter device's
-// own, which it keeps current while it is open.
-AdapterIdentity FromCurrentGlContext() {
-    AdapterIdentity identity;
-    if (SDL_GL_GetCurrentContext() == nullptr) return identity;
+// Who made the adapter's driver: the adapter identifier has no field for it,
+// so it comes from the GL context that the adapter device keeps current while
+// it is open.
+std::string GlVendor() {
+    if (SDL_GL_GetCurrentContext() == nullptr) return {};
     using GetStringFn = const GLubyte*(APIENTRY*)(GLenum);
     const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr) return identity;
-    const auto text = [&](GLenum name) {
-        const GLubyte* value = getString(name);
-        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-    };
-    identity.description = text(GL_RENDERER);
-    identity.driver = text(GL_VENDOR);
-    const std::string version = text(GL_VERSION);
-    if (!version.empty()) identity.version = "OpenGL " + version;
-    return identity;
+    if (getString == nullptr) return {};
+    const GLubyte* vendor = getString(GL_VENDOR);
+    return vendor != nullptr ? std::string(reinterpret_cast<const char*>(vendor)) : std::string();
 }
 
 }  // namespace
 
 AdapterIdentity IdentifyAdapter(const Renderer& renderer) {
-    if (renderer.Which() == Device::Hal) return FromCurrentGlContext();
     AdapterIdentity identity;
-    identity.description = "Serrivue reference rasterizer";
-    identity.driver = "Serrivue";
-    identity.version = std::string(SERRIVUE_VERSION) + ", " + BuildKind() + " build";
+    const bool hal = renderer.Which() == Device::Hal;
+    // Read before anything else touches GL: the identifier may make a context of its own.
+    if (hal) identity.driver = GlVendor();
+    D3DADAPTER_IDENTIFIER9 adapter{};
+    if (g_d3d == nullptr ||
+        FAILED(g_d3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, hal ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF, 0, &adapter))) {
+        return identity;
+    }
+    identity.description = adapter.Description;
+    if (hal) {
+        identity.version = adapter.Driver;  // the GL version string, e.g. "OpenGL 4.5 (Core Profile) Mesa 22.3.6"
+        if (adapter.VendorId != 0) identity.vendorId = adapter.VendorId;
+        if (adapter.DeviceId != 0) identity.deviceId = adapter.DeviceId;
+    } else {
+        identity.driver = "Serrivue";
+        identity.version = std::string(SERRIVUE_VERSION) + ", " + BuildKind() + " build";
+    }
     return identity;
 }
 
