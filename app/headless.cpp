@@ -70,11 +70,33 @@ void DrawFrame(bool withOverlay) {
     g_font = font;
 }
 
+namespace {
+
+// Copies the back buffer into `copy` (system memory, of its size and format).
+// A multisampled back buffer cannot be copied as it is: it is first resolved,
+// with StretchRect, into a render target that is not multisampled.
+HRESULT CopyBackBuffer(IDirect3DDevice9* device, IDirect3DSurface9* backBuffer, const D3DSURFACE_DESC& desc,
+                       IDirect3DSurface9* copy) {
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONE) return device->GetRenderTargetData(backBuffer, copy);
+    IDirect3DSurface9* resolved = nullptr;
+    HRESULT result = device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                &resolved, nullptr);
+    if (FAILED(result)) return result;
+    result = device->StretchRect(backBuffer, nullptr, resolved, nullptr, D3DTEXF_NONE);
+    if (SUCCEEDED(result)) result = device->GetRenderTargetData(resolved, copy);
+    resolved->Release();
+    return result;
+}
+
+}  // namespace
+
 HRESULT ResolveBackBuffer(IDirect3DDevice9* device, IDirect3DSurface9* copy) {
     IDirect3DSurface9* backBuffer = nullptr;
     HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(result)) return result;
-    result = device->GetRenderTargetData(backBuffer, copy);
+    D3DSURFACE_DESC desc{};
+    result = backBuffer->GetDesc(&desc);
+    if (SUCCEEDED(result)) result = CopyBackBuffer(device, backBuffer, desc, copy);
     backBuffer->Release();
     return result;
 }
@@ -86,10 +108,10 @@ BackBufferPixels ReadBackBuffer(IDirect3DDevice9* device) {
     D3DSURFACE_DESC desc{};
     IDirect3DSurface9* copy = nullptr;
     if (SUCCEEDED(backBuffer->GetDesc(&desc)) &&
-        SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                      &copy, nullptr))) {
+        SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr))) {
         D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
+        if (SUCCEEDED(CopyBackBuffer(device, backBuffer, desc, copy)) &&
             SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
             image.width = static_cast<int>(desc.Width);
             image.height = static_cast<int>(desc.Height);
@@ -99,7 +121,7 @@ BackBufferPixels ReadBackBuffer(IDirect3DDevice9* device) {
                     static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
                 std::memcpy(&image.pixels[static_cast<std::size_t>(y) * desc.Width], row, desc.Width * 4u);
             }
-            // The X8 byte carries nothing.
+            // The X8 byte carries nothing, nor the A8 byte: the back buffer keeps no alpha.
             for (std::uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFFu;
             copy->UnlockRect();
         }

@@ -107,6 +107,15 @@ void ReadBack(IDirect3DDevice9* device) {
     if (SUCCEEDED(backBuffer->GetDesc(&desc)) &&
         SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
                                                       nullptr))) {
+        // Read back as Direct3D 9 asks, resolving a multisampled back buffer
+        // first; and straight from it, which must fail when multisampled.
+        IDirect3DSurface9* resolved = nullptr;
+        if (SUCCEEDED(device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                 &resolved, nullptr))) {
+            if (SUCCEEDED(device->StretchRect(backBuffer, nullptr, resolved, nullptr, D3DTEXF_NONE)))
+                device->GetRenderTargetData(resolved, copy);
+            resolved->Release();
+        }
         device->GetRenderTargetData(backBuffer, copy);
         copy->Release();
     }

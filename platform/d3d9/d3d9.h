@@ -295,6 +295,8 @@ constexpr DWORD D3DTEXF_NONE = 0;
 constexpr DWORD D3DTEXF_POINT = 1;
 constexpr DWORD D3DTEXF_LINEAR = 2;
 constexpr DWORD D3DTEXF_ANISOTROPIC = 3;
+// The filter of a copy between surfaces (StretchRect): one of the D3DTEXF_ values.
+using D3DTEXTUREFILTERTYPE = DWORD;
 constexpr DWORD D3DTADDRESS_WRAP = 1;
 constexpr DWORD D3DTADDRESS_MIRROR = 2;
 constexpr DWORD D3DTADDRESS_CLAMP = 3;
@@ -499,8 +501,19 @@ struct IDirect3DDevice9 : IUnknown {
                                        IDirect3DVertexBuffer9** vertexBuffer, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, HANDLE* sharedHandle) = 0;
-    // Copies a render target into a system-memory surface of the same size;
-    // a multisampled render target is resolved on the way.
+    // A render target apart from the back buffer, in the default pool.
+    virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                       DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface,
+                                       HANDLE* sharedHandle) = 0;
+    // Copies a rectangle of one render target into another, stretching it to
+    // the destination rectangle (null: the whole surface); a multisampled
+    // source is resolved on the way.
+    virtual HRESULT StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
+                                IDirect3DSurface9* destSurface, const RECT* destRect,
+                                D3DTEXTUREFILTERTYPE filter) = 0;
+    // Copies a render target that is not multisampled into a system-memory
+    // surface of the same size and format (a multisampled one is first
+    // resolved into a plain render target with StretchRect).
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) = 0;
     virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** renderTarget) = 0;
 

@@ -70,8 +70,30 @@ std::optional<std::vector<std::uint8_t>> LockAndPack(IDirect3DSurface9* surface,
     return bytes;
 }
 
-// A render target (the back buffer, multisampled or not) cannot be read
-// directly: it is copied, and so resolved, into a system-memory surface first.
+// Copies a render target into a system-memory surface of its size and format.
+// A multisampled one cannot be copied as it is: it is first resolved, with
+// StretchRect, into a render target that is not multisampled.
+HRESULT CopyRenderTarget(IDirect3DDevice9* device, IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc,
+                         IDirect3DSurface9* copy) {
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONE) {
+        return device->GetRenderTargetData(surface, copy);
+    }
+    IDirect3DSurface9* resolved = nullptr;
+    HRESULT result = device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                &resolved, nullptr);
+    if (FAILED(result)) {
+        return result;
+    }
+    result = device->StretchRect(surface, nullptr, resolved, nullptr, D3DTEXF_NONE);
+    if (SUCCEEDED(result)) {
+        result = device->GetRenderTargetData(resolved, copy);
+    }
+    resolved->Release();
+    return result;
+}
+
+// A back buffer that cannot be locked or is multisampled is first copied (and
+// so resolved) into a lockable system-memory surface.
 std::optional<std::vector<std::uint8_t>> CopyAndPack(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc) {
     IDirect3DDevice9* device = nullptr;
     if (FAILED(surface->GetDevice(&device)) || device == nullptr) {
@@ -81,7 +103,7 @@ std::optional<std::vector<std::uint8_t>> CopyAndPack(IDirect3DSurface9* surface,
     IDirect3DSurface9* copy = nullptr;
     if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
                                                       nullptr))) {
-        if (SUCCEEDED(device->GetRenderTargetData(surface, copy))) {
+        if (SUCCEEDED(CopyRenderTarget(device, surface, desc, copy))) {
             bytes = LockAndPack(copy, desc);
         }
         copy->Release();

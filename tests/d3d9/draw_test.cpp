@@ -182,11 +182,15 @@ TEST_F(DrawTest, PresentShowsInTheDeviceWindow) {
     EXPECT_EQ(device->Present(&rect, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 
-// Each word of the back buffer lands at its pixel, rows at the surface's pitch.
+// Each word of the back buffer lands at its pixel, rows at the surface's
+// pitch; an A8R8G8B8 back buffer keeps no alpha and reads opaque.
 TEST_F(DrawTest, RenderTargetDataLandsPixelForPixel) {
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        D3DPRESENT_PARAMETERS params = device.params();
+        params.BackBufferFormat = format;
+        ASSERT_EQ(device->Reset(&params), D3D_OK);
         IDirect3DSurface9* copy = nullptr;
         ASSERT_EQ(device->CreateOffscreenPlainSurface(20, 10, format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
         ASSERT_EQ(device->GetRenderTargetData(backBuffer, copy), D3D_OK);
@@ -216,13 +220,16 @@ TEST_F(DrawTest, RenderTargetDataNeedsASystemMemoryCopyOfTheSameSize) {
         D3DPOOL pool;
     };
     for (Case c : {Case{19, 10, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM}, Case{20, 11, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM},
-                   Case{20, 10, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM}, Case{20, 10, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH}}) {
+                   Case{20, 10, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM}, Case{20, 10, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM},
+                   Case{20, 10, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH}}) {
         IDirect3DSurface9* copy = nullptr;
         ASSERT_EQ(device->CreateOffscreenPlainSurface(c.width, c.height, c.format, c.pool, &copy, nullptr), D3D_OK);
         EXPECT_EQ(device->GetRenderTargetData(backBuffer, copy), D3DERR_INVALIDCALL);
         EXPECT_EQ(device->GetRenderTargetData(copy, copy), D3DERR_INVALIDCALL);
+        EXPECT_EQ(device->GetRenderTargetData(nullptr, copy), D3DERR_INVALIDCALL);
         copy->Release();
     }
+    EXPECT_EQ(device->GetRenderTargetData(backBuffer, nullptr), D3DERR_INVALIDCALL);
     backBuffer->Release();
 }
 

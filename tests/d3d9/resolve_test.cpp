@@ -1,5 +1,7 @@
-// GetRenderTargetData resolves a multisampled back buffer: a pixel that an
-// edge splits reads as the average of its samples.
+// A multisampled back buffer read back as the program reads it (resolved by
+// StretchRect into a render target that is not multisampled, then copied with
+// GetRenderTargetData): a pixel that an edge splits reads as the average of
+// its samples.
 #include <gtest/gtest.h>
 
 #include <cstring>

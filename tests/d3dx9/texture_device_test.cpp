@@ -339,7 +339,7 @@ TEST_F(D3dxDevice, SurfaceSavedWholeOrInPart) {
 }
 
 // The back buffer, multisampled or not, is saved as the resolved picture: the
-// same pixels as a copy made with GetRenderTargetData, with the edge of a
+// same pixels as the read-back of the resolved back buffer, with the edge of a
 // triangle in between black and white.
 TEST_F(D3dxDevice, BackBufferIsSavedResolved) {
     for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {

@@ -108,6 +108,14 @@ public:
                                         IDirect3DSurface9** surface, HANDLE* shared) override {
         return real_->CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
     }
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality,
+                               BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override {
+        return real_->CreateRenderTarget(width, height, format, samples, quality, lockable, surface, shared);
+    }
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override {
+        return real_->StretchRect(source, sourceRect, dest, destRect, filter);
+    }
     HRESULT GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* dest) override {
         return real_->GetRenderTargetData(target, dest);
     }

@@ -203,26 +203,4 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     return D3D_OK;
 }
 
-// The back buffer, resolved, into a system-memory surface of its size in a
-// 32-bit format.
-HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
-    auto* source = dynamic_cast<BackBufferSurface*>(renderTarget);
-    auto* dest = dynamic_cast<MemorySurface*>(destSurface);
-    if (source == nullptr || dest == nullptr || &source->OwnerDevice() != this || &dest->OwnerDevice() != this)
-        return D3DERR_INVALIDCALL;
-    PixelBlock& pixels = dest->Pixels();
-    if (dest->Pool() != D3DPOOL_SYSTEMMEM || dest->Locked() || !IsBackBufferFormat(pixels.format) ||
-        pixels.width != params_.BackBufferWidth || pixels.height != params_.BackBufferHeight)
-        return D3DERR_INVALIDCALL;
-    backend_->Finish();
-    auto* words = reinterpret_cast<std::uint32_t*>(pixels.bits());
-    backend_->ReadBackBuffer(words, pixels.pitch / 4);
-    // The back buffer's alpha is not kept: an A8R8G8B8 copy reads opaque.
-    if (pixels.format == D3DFMT_A8R8G8B8)
-        for (UINT y = 0; y < pixels.height; ++y)
-            for (UINT x = 0; x < pixels.width; ++x) words[y * (pixels.pitch / 4) + x] |= 0xFF000000u;
-    dest->Changed();
-    return D3D_OK;
-}
-
 }  // namespace d3d9

@@ -38,6 +38,11 @@ public:
                                IDirect3DVertexBuffer9** vertexBuffer, HANDLE* sharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                               DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface,
+                               HANDLE* sharedHandle) override;
+    HRESULT StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destSurface,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** renderTarget) override;
 
@@ -91,6 +96,13 @@ private:
     // Where a Set* call goes: the block being recorded, or the current state.
     StateValues& Target() { return recording_ ? recording_->values : current_; }
     std::uint64_t UsedBytes() const;
+    // The back buffer, resolved, into 32-bit words of its size; an
+    // A8R8G8B8 back buffer reads opaque, as its alpha is not kept.
+    void ResolveBackBufferInto(std::uint32_t* words, UINT pitchInWords);
+    // The surface as a render target of this device: the back buffer, one
+    // made by CreateRenderTarget, or neither (null, false).
+    bool IsOwnBackBuffer(IDirect3DSurface9* surface) const;
+    RenderTargetSurface* OwnRenderTarget(IDirect3DSurface9* surface);
 
     struct Recording {
         StateMask mask;

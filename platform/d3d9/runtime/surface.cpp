@@ -50,6 +50,34 @@ PlainSurface::~PlainSurface() {
     if (pool_ == D3DPOOL_DEFAULT) Owner().UnchargeDefaultPool(pixels_.size());
 }
 
+std::uint64_t RenderTargetSurface::BytesOf(D3DFORMAT format, UINT width, UINT height, D3DMULTISAMPLE_TYPE samples) {
+    const std::uint64_t perSample = std::uint64_t{RowPitch(format, width)} * height;
+    return samples == D3DMULTISAMPLE_NONE ? perSample : perSample * static_cast<std::uint64_t>(samples);
+}
+
+RenderTargetSurface::RenderTargetSurface(Device& device, D3DFORMAT format, UINT width, UINT height,
+                                         D3DMULTISAMPLE_TYPE samples, DWORD quality, bool lockable)
+    : DeviceChild(device), pixels_(format, width, height), samples_(samples), quality_(quality),
+      lockable_(lockable) {
+    device.ChargeDefaultPool(BytesOf(format, width, height, samples));
+}
+
+RenderTargetSurface::~RenderTargetSurface() {
+    Owner().UnchargeDefaultPool(BytesOf(pixels_.format, pixels_.width, pixels_.height, samples_));
+}
+
+HRESULT RenderTargetSurface::GetDesc(D3DSURFACE_DESC* desc) {
+    if (desc == nullptr) return D3DERR_INVALIDCALL;
+    *desc = D3DSURFACE_DESC{pixels_.format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
+                            samples_,       quality_,          pixels_.width,         pixels_.height};
+    return D3D_OK;
+}
+
+HRESULT RenderTargetSurface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
+    if (!lockable_ || samples_ != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
+    return MemorySurface::LockRect(lockedRect, rect, flags);
+}
+
 ULONG BackBufferSurface::AddRef() { return device_.AddRef(); }
 
 ULONG BackBufferSurface::Release() { return device_.Release(); }
