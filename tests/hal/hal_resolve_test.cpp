@@ -18,6 +18,7 @@
 #include "d3dx9/d3dx9.h"
 #include "d3dx9/file_io.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/white_band.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ using testsupport::TestDevice;
 
 constexpr UINT kWidth = 12;
 constexpr UINT kHeight = 6;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
 
 struct SampleCase {
     const char* name;
@@ -41,32 +37,6 @@ protected:
     D3DDEVTYPE Type() const { return std::get<0>(GetParam()); }
     D3DMULTISAMPLE_TYPE Samples() const { return std::get<1>(GetParam()).samples; }
 };
-
-// A white band over x < 5.0 of a black target: its right edge runs through
-// the centres of column 5, so only the samples left of them are covered.
-void DrawBand(IDirect3DDevice9* device) {
-    const ScreenVertex band[6] = {
-        {-1, -1, 0.5f, 1, 0xFFFFFFFF}, {5, -1, 0.5f, 1, 0xFFFFFFFF}, {-1, 7, 0.5f, 1, 0xFFFFFFFF},
-        {5, -1, 0.5f, 1, 0xFFFFFFFF},  {5, 7, 0.5f, 1, 0xFFFFFFFF},  {-1, 7, 0.5f, 1, 0xFFFFFFFF},
-    };
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    device->BeginScene();
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof band, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, band, sizeof band);
-    buffer->Unlock();
-    device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-    device->EndScene();
-    buffer->Release();
-}
 
 // The surface's words (rows packed), through a system-memory copy; empty when a step fails.
 std::vector<std::uint32_t> ReadTarget(IDirect3DDevice9* device, IDirect3DSurface9* target) {
@@ -102,7 +72,7 @@ bool IsAverageOfBlackAndWhite(int value, int samples) {
 TEST_P(ResolvedReadBack, ResolvesThroughARenderTarget) {
     TestDevice device({.type = Type(), .width = kWidth, .height = kHeight, .samples = Samples()});
     ASSERT_TRUE(device.ok());
-    DrawBand(device.get());
+    ASSERT_TRUE(testsupport::DrawWhiteBand(device.get()));
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
     IDirect3DSurface9* copy = nullptr;

@@ -1,6 +1,6 @@
 """The report page in a real browser: headless Chromium loads it, takes a
-screenshot, and every picture on the page must have loaded. Skipped where no
-Chromium is installed."""
+screenshot, every picture on the page must have loaded and the console stays
+silent. Skipped where no Chromium is installed."""
 
 import os
 import re
@@ -37,8 +37,8 @@ def main():
                              "document.title = 'images ' + all.length + ' broken ' + broken;});</script></body>")
         checked = os.path.join(report, "checked.html")
         open(checked, "w", encoding="utf-8").write(probe)
-        result = run_browser(browser, os.path.join(folder, "profile-loading"), "--virtual-time-budget=10000",
-                             "--dump-dom", "file://" + checked)
+        result = run_browser(browser, os.path.join(folder, "profile-loading"), "--enable-logging=stderr", "--v=0",
+                             "--virtual-time-budget=10000", "--dump-dom", "file://" + checked)
         found = re.search(r"<title>images (\d+) broken (\d+)</title>", result.stdout)
         if not found:
             fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])
@@ -47,6 +47,10 @@ def main():
             fail("only %d pictures on the page" % images)
         if broken:
             fail("%d of %d pictures did not load" % (broken, images))
+        # The page has no script of its own and the probe logs nothing: any console line is a fault.
+        messages = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
+        if messages:
+            fail("the page logged: %s" % "\n".join(messages))
         print("%d pictures loaded" % images)
 
 
