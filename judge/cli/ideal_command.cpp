@@ -28,7 +28,7 @@ int RunIdeal(const IdealOptions& options) {
     results.settings.phase = PhaseInPeriod(options.phase);
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
     std::fputs(IdentificationText(results).c_str(), stdout);
-    std::printf("ideal tube at phase %g: %d x %d samples per pixel, %s in %.2f s\n", options.phase,
+    std::printf("ideal tube at phase %g: %d x %d samples per pixel, %s in %.2f s\n", *results.settings.phase,
                 kIdealSamplesPerAxis, kIdealSamplesPerAxis, ideal.fromCache ? "read from the cache" : "computed",
                 seconds);
     if (!ideal.cachePath.empty()) std::printf("cache: %s\n", ideal.cachePath.c_str());

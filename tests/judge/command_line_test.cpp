@@ -201,6 +201,13 @@ TEST(JudgeLod, AHugePhaseIsTakenInTheAnimationsPeriod) {
     EXPECT_EQ(afterDate(huge.output), afterDate(same.output));
 }
 
+TEST(JudgeIdeal, SaysThePhaseItDrewInTheAnimationsPeriod) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run = RunJudge("ideal --phase 7200100", folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ideal tube at phase 100:"), std::string::npos) << run.output;
+}
+
 // Every command that prints figures names the device and its adapter first,
 // then the program's build, the machine, the time and the settings.
 struct HeadingCase {
