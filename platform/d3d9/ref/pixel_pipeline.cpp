@@ -1,5 +1,6 @@
 #include "d3d9/ref/pixel_pipeline.h"
 
+#include "d3d9/ref/fog_factor.h"
 #include "d3d9/ref/vertex_processing.h"
 
 #include <algorithm>
@@ -7,16 +8,6 @@
 #include <cstring>
 
 namespace d3d9::ref {
-
-namespace {
-
-float StateFloat(const PipelineState& state, DWORD rs) {
-    float f;
-    std::memcpy(&f, &state.renderStates[rs], sizeof f);
-    return std::isfinite(f) ? f : 0.0f;
-}
-
-}  // namespace
 
 PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bool targetHasAlpha) {
     const DWORD* rs = state.renderStates;
@@ -26,7 +17,7 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
 
     fogMode = rs[D3DRS_FOGENABLE] ? rs[D3DRS_FOGTABLEMODE] : D3DFOG_NONE;
     // A table mode that names no formula is no table fog.
-    if (fogMode != D3DFOG_EXP && fogMode != D3DFOG_EXP2 && fogMode != D3DFOG_LINEAR) fogMode = D3DFOG_NONE;
+    if (!IsFogFormula(fogMode)) fogMode = D3DFOG_NONE;
     fogFromDepth = IsAffineProjection(state.projection);
     fogDensity = StateFloat(state, D3DRS_FOGDENSITY);
     fogStart = StateFloat(state, D3DRS_FOGSTART);
@@ -62,24 +53,11 @@ bool IsAffineProjection(const D3DMATRIX& projection) {
 }
 
 void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c) {
-    if (p.fogMode != D3DFOG_EXP && p.fogMode != D3DFOG_EXP2 && p.fogMode != D3DFOG_LINEAR) return;
+    if (!IsFogFormula(p.fogMode)) return;
     FloatLanes f;
     for (int i = 0; i < kLanes; ++i) {
         const float d = p.fogFromDepth ? std::clamp(depth[i], 0.0f, 1.0f) : w[i];
-        float factor;
-        switch (p.fogMode) {
-            case D3DFOG_EXP: factor = std::exp(-p.fogDensity * d); break;
-            case D3DFOG_EXP2: factor = std::exp(-(p.fogDensity * d) * (p.fogDensity * d)); break;
-            default:
-                // With start = end the ramp has no width: no fog before that distance, full fog from it on.
-                if (p.fogEnd == p.fogStart) {
-                    factor = d < p.fogEnd ? 1.0f : 0.0f;
-                } else {
-                    factor = (p.fogEnd - d) / (p.fogEnd - p.fogStart);
-                }
-                break;
-        }
-        f[i] = std::clamp(factor, 0.0f, 1.0f);
+        f[i] = FogFactor(p.fogMode, p.fogDensity, p.fogStart, p.fogEnd, d);
     }
     ApplyFogFactor(p, f, c);
 }

@@ -1,5 +1,7 @@
 #include "d3d9/ref/vertex_processing.h"
 
+#include "d3d9/ref/fog_factor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,46 +94,23 @@ VertexLayout LayoutOf(DWORD fvf) {
     return l;
 }
 
-float FogFactor(DWORD mode, float density, float start, float end, float d) {
-    float factor;
-    switch (mode) {
-        case D3DFOG_EXP: factor = std::exp(-density * d); break;
-        case D3DFOG_EXP2: factor = std::exp(-(density * d) * (density * d)); break;
-        default:
-            // With start = end the ramp has no width: no fog before that distance, full fog from it on.
-            if (end == start) {
-                factor = d < end ? 1.0f : 0.0f;
-            } else {
-                factor = (end - d) / (end - start);
-            }
-            break;
-    }
-    return std::clamp(factor, 0.0f, 1.0f);
-}
-
 VertexFog VertexFogOf(const PipelineState& state, const VertexLayout& layout) {
     VertexFog fog;
     const DWORD* rs = state.renderStates;
-    const auto isMode = [](DWORD mode) { return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR; };
-    if (!rs[D3DRS_FOGENABLE] || isMode(rs[D3DRS_FOGTABLEMODE]) || !layout.valid) return fog;
+    if (!rs[D3DRS_FOGENABLE] || IsFogFormula(rs[D3DRS_FOGTABLEMODE]) || !layout.valid) return fog;
     if (layout.pretransformed) {
         // Without a specular colour such a vertex names no fog.
         if (!layout.hasSpecular) return fog;
         fog.mode = 0;
     } else {
-        if (!isMode(rs[D3DRS_FOGVERTEXMODE])) return fog;
+        if (!IsFogFormula(rs[D3DRS_FOGVERTEXMODE])) return fog;
         fog.mode = rs[D3DRS_FOGVERTEXMODE];
     }
     fog.on = true;
     fog.attribute = kColorAttributes + 2 * layout.texSets;
-    const auto stateFloat = [&](DWORD r) {
-        float f;
-        std::memcpy(&f, &rs[r], sizeof f);
-        return std::isfinite(f) ? f : 0.0f;
-    };
-    fog.density = stateFloat(D3DRS_FOGDENSITY);
-    fog.start = stateFloat(D3DRS_FOGSTART);
-    fog.end = stateFloat(D3DRS_FOGEND);
+    fog.density = StateFloat(state, D3DRS_FOGDENSITY);
+    fog.start = StateFloat(state, D3DRS_FOGSTART);
+    fog.end = StateFloat(state, D3DRS_FOGEND);
     return fog;
 }
 

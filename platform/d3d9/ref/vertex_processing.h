@@ -55,9 +55,6 @@ struct VertexFog {
 };
 VertexFog VertexFogOf(const PipelineState& state, const VertexLayout& layout);
 
-// The fog factor (1: no fog, 0: all fog) at eye-space depth d.
-float FogFactor(DWORD mode, float density, float start, float end, float d);
-
 // Maps clip space to the viewport and back; the guard band bounds where
 // vertices may lie on screen so that fixed-point edge arithmetic cannot overflow.
 struct ViewportTransform {
