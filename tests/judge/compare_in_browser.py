@@ -3,12 +3,11 @@ plot on it is drawn and the console stays silent. Skipped where no Chromium is
 installed."""
 
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
-from headless_chromium import chromium_or_skip, fail, run_browser
+from headless_chromium import chromium_or_skip, fail, probe_page
 
 
 def judge(program, folder, *arguments):
@@ -27,33 +26,20 @@ def main():
         judge(program, folder, "compare", "edges.json", "lod.json", "pattern.json", "edges.json", "-o", "compared")
         page = os.path.join(folder, "compared", "index.html")
 
-        # A copy of the page that, once loaded, writes into its title how many
-        # plots it drew (an SVG with a size) and how many pictures failed.
-        text = open(page, encoding="utf-8").read()
-        probe = text.replace("</body>", "<script>addEventListener('load', function () {"
-                             "var drawn = 0, svgs = document.querySelectorAll('body > svg, figure > svg, td > svg');"
-                             "for (var i = 0; i < svgs.length; i++) if (svgs[i].getBoundingClientRect().width > 0) drawn++;"
-                             "var broken = 0, all = document.images;"
-                             "for (var j = 0; j < all.length; j++) if (!all[j].complete || all[j].naturalWidth == 0) broken++;"
-                             "document.title = 'plots ' + svgs.length + ' drawn ' + drawn + ' broken ' + broken;"
-                             "});</script></body>")
-        checked = os.path.join(folder, "compared", "checked.html")
-        open(checked, "w", encoding="utf-8").write(probe)
-        result = run_browser(browser, os.path.join(folder, "profile"), "--enable-logging=stderr", "--v=0",
-                             "--virtual-time-budget=10000", "--dump-dom", "file://" + checked)
-        found = re.search(r"<title>plots (\d+) drawn (\d+) broken (\d+)</title>", result.stdout)
-        if not found:
-            fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])
-        plots, drawn, broken = (int(group) for group in found.groups())
+        # How many plots it drew (an SVG with a size) and how many pictures failed.
+        plots, drawn, broken = probe_page(
+            browser, os.path.join(folder, "profile"), page,
+            "var drawn = 0, svgs = document.querySelectorAll('body > svg, figure > svg, td > svg');"
+            "for (var i = 0; i < svgs.length; i++) if (svgs[i].getBoundingClientRect().width > 0) drawn++;"
+            "var broken = 0, all = document.images;"
+            "for (var j = 0; j < all.length; j++) if (!all[j].complete || all[j].naturalWidth == 0) broken++;"
+            "document.title = 'plots ' + svgs.length + ' drawn ' + drawn + ' broken ' + broken;",
+            r"plots (\d+) drawn (\d+) broken (\d+)")
         # The error plot, the pattern and the level-of-detail plot.
         if plots < 3 or drawn != plots:
             fail("%d of %d plots drawn" % (drawn, plots))
         if broken:
             fail("%d pictures did not load" % broken)
-        # The page has no script of its own and the probe logs nothing: any console line is a fault.
-        messages = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
-        if messages:
-            fail("the page logged: %s" % "\n".join(messages))
         print("%d plots drawn" % drawn)
 
 

@@ -1,6 +1,8 @@
 """Headless Chromium for the judge's page tests: finding it and starting it
 the one way that works here."""
 
+import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,3 +34,24 @@ def run_browser(browser, profile, *arguments):
                            "--no-first-run", "--disable-background-networking", "--disable-component-update",
                            "--disable-sync", "--user-data-dir=" + profile, "--hide-scrollbars", *arguments],
                           capture_output=True, text=True, timeout=180)
+
+
+def probe_page(browser, profile, page, script, title):
+    """Loads a copy of `page` (beside it, so its pictures are found) that runs
+    `script` once loaded; the script writes its findings into the page's
+    title, which must match the regular expression `title`. Returns the
+    title's numbers. The pages have no script of their own and the probe logs
+    nothing: any console line is a fault."""
+    text = open(page, encoding="utf-8").read()
+    probe = text.replace("</body>", "<script>addEventListener('load', function () {" + script + "});</script></body>")
+    checked = os.path.join(os.path.dirname(page), "checked.html")
+    open(checked, "w", encoding="utf-8").write(probe)
+    result = run_browser(browser, profile, "--enable-logging=stderr", "--v=0", "--virtual-time-budget=10000",
+                         "--dump-dom", "file://" + checked)
+    found = re.search("<title>" + title + "</title>", result.stdout)
+    if not found:
+        fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])
+    messages = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
+    if messages:
+        fail("the page logged: %s" % "\n".join(messages))
+    return [int(group) for group in found.groups()]

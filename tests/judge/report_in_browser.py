@@ -3,12 +3,11 @@ screenshot, every picture on the page must have loaded and the console stays
 silent. Skipped where no Chromium is installed."""
 
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
-from headless_chromium import chromium_or_skip, fail, run_browser
+from headless_chromium import chromium_or_skip, fail, probe_page, run_browser
 
 
 def main():
@@ -28,29 +27,17 @@ def main():
         if not os.path.exists(screenshot) or os.path.getsize(screenshot) < 10000:
             fail("no screenshot of the page: %s" % result.stderr.strip()[-500:])
 
-        # A copy of the page that, once loaded, writes into its title how many
-        # pictures are on it and how many of them have no pixels.
-        text = open(page, encoding="utf-8").read()
-        probe = text.replace("</body>", "<script>addEventListener('load', function () {"
-                             "var all = document.images, broken = 0;"
-                             "for (var i = 0; i < all.length; i++) if (!all[i].complete || all[i].naturalWidth == 0) broken++;"
-                             "document.title = 'images ' + all.length + ' broken ' + broken;});</script></body>")
-        checked = os.path.join(report, "checked.html")
-        open(checked, "w", encoding="utf-8").write(probe)
-        result = run_browser(browser, os.path.join(folder, "profile-loading"), "--enable-logging=stderr", "--v=0",
-                             "--virtual-time-budget=10000", "--dump-dom", "file://" + checked)
-        found = re.search(r"<title>images (\d+) broken (\d+)</title>", result.stdout)
-        if not found:
-            fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])
-        images, broken = int(found.group(1)), int(found.group(2))
+        # How many pictures the page has, and how many of them have no pixels.
+        images, broken = probe_page(browser, os.path.join(folder, "profile-loading"), page,
+                                    "var all = document.images, broken = 0;"
+                                    "for (var i = 0; i < all.length; i++)"
+                                    " if (!all[i].complete || all[i].naturalWidth == 0) broken++;"
+                                    "document.title = 'images ' + all.length + ' broken ' + broken;",
+                                    r"images (\d+) broken (\d+)")
         if images < 12:
             fail("only %d pictures on the page" % images)
         if broken:
             fail("%d of %d pictures did not load" % (broken, images))
-        # The page has no script of its own and the probe logs nothing: any console line is a fault.
-        messages = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
-        if messages:
-            fail("the page logged: %s" % "\n".join(messages))
         print("%d pictures loaded" % images)
 
 
