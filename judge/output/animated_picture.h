@@ -1,0 +1,17 @@
+// Animated pictures for the report's motion crops: lossless animated WebP
+// through libwebp's own animation encoder, which every current browser plays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "judge/measure/image.h"
+
+namespace judge {
+
+// The frames in order, each shown for `frameMilliseconds`, looping for ever.
+// Lossless, so every pixel plays back as measured. Empty when there are no
+// frames, the frames differ in size, or libwebp fails.
+std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, int frameMilliseconds);
+
+}  // namespace judge
