@@ -1,11 +1,15 @@
 """Headless Chromium for the judge's page tests: finding it and starting it
 the one way that works here."""
 
+import contextlib
+import functools
+import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
+import threading
 
 SKIP = 77
 
@@ -36,6 +40,27 @@ def run_browser(browser, profile, *arguments):
                           capture_output=True, text=True, timeout=180)
 
 
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+@contextlib.contextmanager
+def served_folder(folder):
+    """The folder over HTTP on the loopback address, on a port of its own.
+    Served rather than opened as files, so that a probe may fetch the page's
+    pictures and decode them (a file:// page may not fetch)."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(_QuietHandler, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def probe_page(browser, profile, page, script, title):
     """Loads a copy of `page` (beside it, so its pictures are found) that runs
     `script` once loaded; the script writes its findings into the page's
@@ -44,10 +69,12 @@ def probe_page(browser, profile, page, script, title):
     nothing: any console line is a fault."""
     text = open(page, encoding="utf-8").read()
     probe = text.replace("</body>", "<script>addEventListener('load', function () {" + script + "});</script></body>")
-    checked = os.path.join(os.path.dirname(page), "checked.html")
+    folder = os.path.dirname(page)
+    checked = os.path.join(folder, "checked.html")
     open(checked, "w", encoding="utf-8").write(probe)
-    result = run_browser(browser, profile, "--enable-logging=stderr", "--v=0", "--virtual-time-budget=10000",
-                         "--dump-dom", "file://" + checked)
+    with served_folder(folder) as address:
+        result = run_browser(browser, profile, "--enable-logging=stderr", "--v=0", "--virtual-time-budget=10000",
+                             "--dump-dom", address + "checked.html")
     found = re.search("<title>" + title + "</title>", result.stdout)
     if not found:
         fail("the page did not finish loading: %s" % result.stderr.strip()[-500:])
