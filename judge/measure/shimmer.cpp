@@ -6,8 +6,18 @@ namespace judge {
 
 namespace {
 
-double ChannelOf(std::uint32_t pixel, int c) {
-    return static_cast<double>(c == 0 ? RedOf(pixel) : c == 1 ? GreenOf(pixel) : BlueOf(pixel));
+struct Channels {
+    double values[3];
+};
+
+Channels ChannelsOf(std::uint32_t pixel) {
+    return Channels{{static_cast<double>(RedOf(pixel)), static_cast<double>(GreenOf(pixel)),
+                     static_cast<double>(BlueOf(pixel))}};
+}
+
+Channels ChannelsOf(const FloatImage& image, std::size_t pixel) {
+    const float* values = &image.channels[3 * pixel];
+    return Channels{{values[0], values[1], values[2]}};
 }
 
 bool AllOneSize(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
@@ -67,24 +77,6 @@ ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vecto
     if (!AllOneSize(frames, ideals, parts)) return figures;
     const std::size_t pixels = parts.front().size();
 
-    PartSums stepError;
-    for (std::size_t t = 0; t + 1 < frames.size(); ++t) {
-        const PixelParts both = PartsInBoth(parts[t], parts[t + 1]);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            if (both[i] == kLeftOut) continue;
-            const auto part = static_cast<std::size_t>(both[i]);
-            ++stepError.counts[part];
-            for (int c = 0; c < 3; ++c) {
-                const double frameStep = ChannelOf(frames[t + 1].pixels[i], c) - ChannelOf(frames[t].pixels[i], c);
-                const double idealStep = static_cast<double>(ideals[t + 1].channels[3 * i + static_cast<std::size_t>(c)]) -
-                                         ideals[t].channels[3 * i + static_cast<std::size_t>(c)];
-                stepError.sums[part] += std::abs(frameStep - idealStep);
-            }
-        }
-    }
-    figures.temporalError = stepError.Mean();
-    figures.steps = stepError.counts;
-
     // The flicker subtracts the two RMS values rather than taking the RMS of
     // the frames' second difference less the ideal's. The second difference
     // is the sparkle: a pixel that moves steadily has none, one that blinks
@@ -92,28 +84,41 @@ ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vecto
     // moving detail away reads below zero instead of as flicker, and the
     // figure stays apart from the temporal error, which already counts every
     // way in which the frames' change departs from the ideal's.
+    PartSums stepError;
     PartSums frameSquares;
     PartSums idealSquares;
-    for (std::size_t t = 1; t + 1 < frames.size(); ++t) {
+    // One pass per step t -> t+1, which also takes the second difference
+    // about t: its pixels are among the step's, and the frames are read once.
+    for (std::size_t t = 0; t + 1 < frames.size(); ++t) {
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::int8_t part = parts[t][i];
-            if (part == kLeftOut || parts[t - 1][i] != part || parts[t + 1][i] != part) continue;
+            if (part == kLeftOut || parts[t + 1][i] != part) continue;  // as PartsInBoth
             const auto index = static_cast<std::size_t>(part);
+            ++stepError.counts[index];
+            const Channels frameNow = ChannelsOf(frames[t].pixels[i]);
+            const Channels frameAfter = ChannelsOf(frames[t + 1].pixels[i]);
+            const Channels idealNow = ChannelsOf(ideals[t], i);
+            const Channels idealAfter = ChannelsOf(ideals[t + 1], i);
+            for (int c = 0; c < 3; ++c) {
+                const double frameStep = frameAfter.values[c] - frameNow.values[c];
+                const double idealStep = idealAfter.values[c] - idealNow.values[c];
+                stepError.sums[index] += std::abs(frameStep - idealStep);
+            }
+            if (t == 0 || parts[t - 1][i] != part) continue;
             ++frameSquares.counts[index];
             ++idealSquares.counts[index];
+            const Channels frameBefore = ChannelsOf(frames[t - 1].pixels[i]);
+            const Channels idealBefore = ChannelsOf(ideals[t - 1], i);
             for (int c = 0; c < 3; ++c) {
-                const double frameSecond = ChannelOf(frames[t + 1].pixels[i], c) -
-                                           2.0 * ChannelOf(frames[t].pixels[i], c) +
-                                           ChannelOf(frames[t - 1].pixels[i], c);
-                const std::size_t value = 3 * i + static_cast<std::size_t>(c);
-                const double idealSecond = static_cast<double>(ideals[t + 1].channels[value]) -
-                                           2.0 * static_cast<double>(ideals[t].channels[value]) +
-                                           static_cast<double>(ideals[t - 1].channels[value]);
+                const double frameSecond = frameAfter.values[c] - 2.0 * frameNow.values[c] + frameBefore.values[c];
+                const double idealSecond = idealAfter.values[c] - 2.0 * idealNow.values[c] + idealBefore.values[c];
                 frameSquares.sums[index] += frameSecond * frameSecond;
                 idealSquares.sums[index] += idealSecond * idealSecond;
             }
         }
     }
+    figures.temporalError = stepError.Mean();
+    figures.steps = stepError.counts;
     figures.frameSecondDifference = frameSquares.RootMean();
     figures.idealSecondDifference = idealSquares.RootMean();
     figures.triples = frameSquares.counts;

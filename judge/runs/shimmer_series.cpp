@@ -16,6 +16,29 @@ std::string SettingName(const FilterSetting& setting) {
     return std::string(FilterName(setting.first)) + ", mipmapping " + (setting.second ? "on" : "off");
 }
 
+// The tube turns, so its inner pixels are found again at every phase. Empty
+// when the tube cannot be placed or its frame is not the ideals' size.
+std::vector<PixelParts> PartsAtPhases(Renderer& renderer, const std::vector<double>& phases,
+                                      const std::vector<FloatImage>& ideals, const std::vector<bool>& overlayRows,
+                                      std::string& reason) {
+    std::vector<PixelParts> parts;
+    std::vector<SurfacePoint> surface;
+    for (std::size_t t = 0; t < phases.size(); ++t) {
+        const TubeView view = renderer.ViewTube(phases[t]);
+        if (view.strip.empty()) {
+            reason = std::string("cannot place the tube on the ") + DeviceName(renderer.Which()) + " device";
+            return {};
+        }
+        if (view.width != ideals[t].width || view.height != ideals[t].height) {
+            reason = "the frame and the ideal differ in size";
+            return {};
+        }
+        TraceSurface(view, surface);
+        parts.push_back(TubeParts(surface, view.width, view.height, overlayRows));
+    }
+    return parts;
+}
+
 }  // namespace
 
 std::vector<double> AnimationPhases(int frames, double speed) {
@@ -94,20 +117,8 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
     }
     const std::vector<bool> overlayRows = DifferingRows(withOverlay.image, withoutOverlay.image);
 
-    // The tube turns, so its inner pixels are found again at every phase.
-    std::vector<PixelParts> parts;
-    for (std::size_t t = 0; t < phases.size(); ++t) {
-        const TubeView view = renderer.ViewTube(phases[t]);
-        if (view.strip.empty()) {
-            reason = "cannot place the tube on the " + device + " device";
-            return {};
-        }
-        if (view.width != ideals[t].width || view.height != ideals[t].height) {
-            reason = "the frame and the ideal differ in size";
-            return {};
-        }
-        parts.push_back(TubeParts(TraceSurface(view), view.width, view.height, overlayRows));
-    }
+    const std::vector<PixelParts> parts = PartsAtPhases(renderer, phases, ideals, overlayRows, reason);
+    if (parts.empty()) return {};
 
     std::vector<ShimmerRow> rows;
     for (const FilterSetting& setting : settings) {
