@@ -17,6 +17,7 @@
 #include "judge/measure/coverage.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
+#include "judge/runs/shimmer_series.h"
 #include "judge/seam/render.h"
 #include "judge/runs/tube_ideal.h"
 
@@ -154,6 +155,65 @@ void BM_FiltersOneDevice(benchmark::State& state) {
     state.SetLabel(judge::DeviceName(DeviceOf(state)));
 }
 BENCHMARK(BM_FiltersOneDevice)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The ideals of the tube's 32 frames at speed 100: Arg 0 without the cache
+// (each made on the reference device), Arg 1 read from a cache filled first.
+void BM_MotionTubeIdeals(benchmark::State& state) {
+    const bool cached = state.range(0) == 1;
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("serrivue-bench-motion-" + std::to_string(::getpid()));
+    setenv("XDG_CACHE_HOME", cached ? folder.c_str() : "/nonexistent-serrivue-bench", 1);
+    const std::vector<double> phases = judge::AnimationPhases(32, 100.0);
+    std::string reason;
+    if (cached && judge::TubeIdealsAt(phases, nullptr, reason).empty()) state.SkipWithError(reason.c_str());
+    for (auto _ : state) {
+        if (!reason.empty()) break;
+        const std::vector<judge::FloatImage> ideals = judge::TubeIdealsAt(phases, nullptr, reason);
+        if (ideals.empty()) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(ideals.front().channels.data());
+    }
+    unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(folder);
+    state.SetLabel(cached ? "cached" : "uncached");
+}
+BENCHMARK(BM_MotionTubeIdeals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Device creation and the tube's 32 frames at speed 100 with all six filter
+// settings, measured against ideals made once beforehand.
+void BM_MotionTube(benchmark::State& state) {
+    const std::vector<double> phases = judge::AnimationPhases(32, 100.0);
+    static std::string idealReason;
+    static const std::vector<judge::FloatImage> ideals = [&] {
+        setenv("XDG_CACHE_HOME", "/nonexistent-serrivue-bench", 1);
+        auto made = judge::TubeIdealsAt(phases, nullptr, idealReason);
+        unsetenv("XDG_CACHE_HOME");
+        return made;
+    }();
+    if (ideals.empty()) {
+        state.SkipWithError(idealReason.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string reason;
+        auto renderer = judge::Renderer::Open(DeviceOf(state), reason);
+        if (!renderer) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        const auto rows =
+            judge::MeasureShimmerSeries(*renderer, phases, ideals, judge::AllFilterSettings(), nullptr, reason);
+        if (rows.empty()) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows.front().figures.temporalError.all);
+    }
+    state.SetLabel(judge::DeviceName(DeviceOf(state)));
+}
+BENCHMARK(BM_MotionTube)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -53,8 +53,8 @@ bool Usable(const ScreenCorner& corner) {
 
 }  // namespace
 
-std::vector<SurfacePoint> TraceSurface(const TubeView& view) {
-    std::vector<SurfacePoint> surface(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
+void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
+    surface.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), SurfacePoint{});
     std::vector<double> nearest(surface.size(), std::numeric_limits<double>::infinity());
     // Derivatives by central differences of the triangle's own rational
     // function: a step this small keeps their error far below a texel.
@@ -102,6 +102,11 @@ std::vector<SurfacePoint> TraceSurface(const TubeView& view) {
             }
         }
     }
+}
+
+std::vector<SurfacePoint> TraceSurface(const TubeView& view) {
+    std::vector<SurfacePoint> surface;
+    TraceSurface(view, surface);
     return surface;
 }
 

@@ -36,6 +36,10 @@ struct SurfacePoint {
 
 // One point per pixel, rows top first.
 std::vector<SurfacePoint> TraceSurface(const TubeView& view);
+// The same into `surface`, whose storage is kept from call to call: tracing
+// the tube at many phases then does not fault in a fresh frame's worth of
+// pages each time, which costs more than the tracing.
+void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface);
 
 // Pixels whose centre and all eight neighbours' centres lie on the surface:
 // their squares are wholly on it, away from the silhouette.

@@ -19,19 +19,7 @@ constexpr char kMagic[8] = {'S', 'V', 'I', 'D', 'E', 'A', 'L', '1'};
 
 bool IsAbsoluteFolder(const char* value) { return value != nullptr && value[0] == '/'; }
 
-}  // namespace
-
-std::string IdealCacheFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); IsAbsoluteFolder(cache)) {
-        return std::string(cache) + "/serrivue-judge";
-    }
-    if (const char* home = std::getenv("HOME"); IsAbsoluteFolder(home)) {
-        return std::string(home) + "/.cache/serrivue-judge";
-    }
-    return std::string();
-}
-
-std::string BuildId() {
+std::string HashOfExecutable() {
     // FNV-1a over the executable: cheap next to one frame, and any rebuild changes it.
     std::uint64_t hash = 0xcbf29ce484222325ull;
     std::ifstream file("/proc/self/exe", std::ios::binary);
@@ -45,6 +33,26 @@ std::string BuildId() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+}  // namespace
+
+std::string IdealCacheFolder() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); IsAbsoluteFolder(cache)) {
+        return std::string(cache) + "/serrivue-judge";
+    }
+    if (const char* home = std::getenv("HOME"); IsAbsoluteFolder(home)) {
+        return std::string(home) + "/.cache/serrivue-judge";
+    }
+    return std::string();
+}
+
+std::string BuildId() {
+    // The running program's file cannot change under it (the kernel refuses
+    // to write to it, and a file renamed over it is another file), so it is
+    // hashed once however many ideals a run looks up.
+    static const std::string id = HashOfExecutable();
+    return id;
 }
 
 std::string IdealCachePath(const std::string& folder, const std::string& buildId, double phase, int perAxis) {

@@ -43,6 +43,26 @@ TEST(TraceSurface, AQuadInsideThePictureCoversItsPixels) {
     EXPECT_EQ(Hits(Strip(9.5, 4.5, 19.5, 4.5, 9.5, 14.5, 19.5, 14.5)), 100);
 }
 
+TEST(TraceSurface, AKeptBufferHoldsOnlyTheLatestTrace) {
+    // A wide quad first, then a small one into the same buffer: nothing of
+    // the first may remain.
+    std::vector<judge::SurfacePoint> kept;
+    judge::TraceSurface(Strip(0.5, 0.5, 38.5, 0.5, 0.5, 28.5, 38.5, 28.5), kept);
+    const judge::TubeView small = Strip(9.5, 4.5, 19.5, 4.5, 9.5, 14.5, 19.5, 14.5);
+    judge::TraceSurface(small, kept);
+    const std::vector<judge::SurfacePoint> fresh = judge::TraceSurface(small);
+    ASSERT_EQ(kept.size(), fresh.size());
+    int hits = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(kept[i].hit, fresh[i].hit);
+        EXPECT_EQ(kept[i].u, fresh[i].u);
+        EXPECT_EQ(kept[i].along, fresh[i].along);
+        EXPECT_EQ(kept[i].dudx, fresh[i].dudx);
+        hits += kept[i].hit ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 100);
+}
+
 struct HostileCase {
     const char* name;
     double x0, y0, x1, y1, x2, y2, x3, y3;

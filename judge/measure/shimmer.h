@@ -1,0 +1,44 @@
+// How a textured object's frames change over an animation against how its
+// ideal frames change: the error of each step between frames, and the
+// flicker, the change of the change that the ideal does not have.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "judge/measure/filters.h"
+#include "judge/measure/float_image.h"
+#include "judge/measure/image.h"
+
+namespace judge {
+
+struct ShimmerFigures {
+    // Mean over pixel steps and channels of |(frame(t+1) - frame(t)) -
+    // (ideal(t+1) - ideal(t))|, on the stored 0..255 scale.
+    ErrorSplit temporalError;
+    // RMS over pixels and channels of the second difference
+    // f(t+1) - 2 f(t) + f(t-1) of the frames and of the ideals.
+    ErrorSplit frameSecondDifference;
+    ErrorSplit idealSecondDifference;
+    // frameSecondDifference - idealSecondDifference: above 0 the frames
+    // sparkle where the ideal moves smoothly; below 0 they change more
+    // smoothly than the ideal (blur hides the ideal's own detail moving).
+    ErrorSplit flicker;
+    std::array<std::int64_t, kParts> steps{};    // pixel steps measured (pixel, t -> t+1)
+    std::array<std::int64_t, kParts> triples{};  // pixel triples measured (t-1, t, t+1)
+};
+
+// The pixels that both frames' parts measure and place in the same third;
+// a pixel the tube's turning moves into another third or off the inner
+// pixels is left out, as its change is partly the silhouette's.
+PixelParts PartsInBoth(const PixelParts& a, const PixelParts& b);
+
+// Frames, ideals and each frame's parts in the animation's order, all of one
+// size (else the figures are all zero with no steps). A step is measured on
+// the pixels PartsInBoth its two frames; a second difference on the pixels
+// that the parts of all three frames measure in the same third.
+ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
+                              const std::vector<PixelParts>& parts);
+
+}  // namespace judge
