@@ -167,6 +167,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::ResetTo(int samples, bool fog) {
+    frameReset_.reset();
     HWND window = static_cast<HWND>(window_);
     g_fsaaSamples = samples <= 1 ? D3DMULTISAMPLE_NONE : static_cast<D3DMULTISAMPLE_TYPE>(samples);
     g_fog = fog ? 1 : 0;
@@ -177,13 +178,24 @@ bool Renderer::ResetTo(int samples, bool fog) {
     return false;
 }
 
+// The viewer resets only when the sample count or fog changes; the other keys
+// take effect in the next frame. So frames in a row with the same two share
+// one reset, unless something other than a frame came between them.
+bool Renderer::PrepareFrame(int samples, bool fog) {
+    const std::pair<int, bool> wanted{samples, fog};
+    if (frameReset_ == wanted) return true;
+    if (!ResetTo(samples, fog)) return false;
+    frameReset_ = wanted;
+    return true;
+}
+
 bool Renderer::BuildAtPhase(double phase) {
     return std::isfinite(phase) && SUCCEEDED(BuildGeometry(PhaseInPeriod(phase)));
 }
 
 RenderedFrame Renderer::Render(const FrameSettings& settings) {
     RenderedFrame frame;
-    if (!ResetTo(settings.samples, settings.fog)) {
+    if (!PrepareFrame(settings.samples, settings.fog)) {
         frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
         return frame;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "judge/measure/image.h"
@@ -113,6 +114,7 @@ private:
     bool UsePlainMipmappedTexture();
     explicit Renderer(Device device) : device_(device) {}
     bool ResetTo(int samples, bool fog);
+    bool PrepareFrame(int samples, bool fog);
     // Builds the geometry turned to `phase`; false for a phase that is no finite number.
     bool BuildAtPhase(double phase);
 
@@ -120,6 +122,8 @@ private:
     void* window_ = nullptr;
     bool texturesMipmapped_ = true;
     bool colouredMipsShown_ = false;
+    // The sample count and fog of the last reset, while only frames followed it.
+    std::optional<std::pair<int, bool>> frameReset_;
 };
 
 }  // namespace judge
