@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
                          std::to_string(judge::kDefaultMotionFrames) + ")")
         ->check(CLI::Range(judge::kFewestMotionFrames, judge::kMostMotionFrames));
     motionCommand
-        ->add_option("--speed", motion.speed, "the phase's step from frame to frame, 0 or more (default 100, the viewer's)")
+        ->add_option("--speed", motion.speed,
+                     "the phase's step from frame to frame, 0 or more (default 100, the viewer's)")
         ->check(FiniteSpeed);
     motionCommand->add_option("-o,--output", motion.output, "the temporal error plot as an .svg file");
     AddJsonOption(*motionCommand, motion.json);
@@ -240,7 +241,8 @@ int main(int argc, char** argv) {
     if (*filtersCommand) return judge::RunFilters(filters);
     if (*lodCommand) return judge::RunLod(lod);
     if (*motionCommand) {
-        if (motion.object == judge::MotionObject::Fan && (motionFilterOption->count() > 0 || motionMipOption->count() > 0)) {
+        const bool tubeSettings = motionFilterOption->count() > 0 || motionMipOption->count() > 0;
+        if (motion.object == judge::MotionObject::Fan && tubeSettings) {
             std::fprintf(stderr, "serrivue-judge: --filter and --mip apply to the tube only\n\n%s",
                          motionCommand->help().c_str());
             return judge::kExitUsage;
