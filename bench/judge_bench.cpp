@@ -2,7 +2,8 @@
 // device and one count (device creation, the frame, the exact coverage and
 // the figures), the exact coverage alone, and the whole report (both devices,
 // counts 1 to 9, the pictures and the page), the tube's ideal worked out
-// without the cache, and the texture filters on one device against it.
+// without the cache, the texture filters on one device against it, and the
+// fan's edge crawl over 32 frames of the animation for one device and count.
 // Reports wall time per run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include "judge/cli/commands.h"
 #include "judge/measure/coverage.h"
+#include "judge/runs/crawl_series.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
 #include "judge/runs/shimmer_series.h"
@@ -79,6 +81,29 @@ void BM_ExactCoverage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExactCoverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Device creation, 32 frames of the fan at the viewer's speed, each frame's
+// exact coverage and the crawl figures.
+void BM_MotionFan(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        std::string reason;
+        auto renderer = judge::Renderer::Open(DeviceOf(state), reason);
+        if (!renderer) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        const auto rows = judge::MeasureCrawlSeries(*renderer, {samples}, 32, 100.0, nullptr, reason);
+        if (rows.empty()) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows.front().figures.error.mean);
+    }
+    state.SetLabel(std::string(judge::DeviceName(DeviceOf(state))) + " " + std::to_string(samples) +
+                   " samples, 32 frames");
+}
+BENCHMARK(BM_MotionFan)->Args({1, 4})->Args({0, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Report(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "serrivue-judge-bench-report";

@@ -2,9 +2,11 @@
 // 0 done, 1 a device or a file failed (one line on standard error).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "judge/measure/motion_frames.h"
 #include "judge/seam/render.h"
 
 namespace judge {
@@ -56,6 +58,22 @@ struct LodOptions {
     std::string json;    // the results as JSON, when set
 };
 int RunLod(const LodOptions& options);
+
+// The object whose motion is measured: the fan's edges crawl, the tube's texture shimmers.
+enum class MotionObject { Fan, Tube };
+
+struct MotionOptions {
+    Device device = Device::Hal;
+    MotionObject object = MotionObject::Fan;
+    std::vector<int> samples;                   // the fan's sample counts
+    std::optional<TextureFilter> filter;        // the tube: this filter only, when set
+    std::optional<bool> mipmapping;             // the tube: this mipmapping only, when set
+    int frames = kDefaultMotionFrames;          // consecutive frames, kFewestMotionFrames to kMostMotionFrames
+    double speed = kDefaultMotionSpeed;         // the phase's step from frame to frame, finite, 0 or more
+    std::string output;  // the plot as an SVG file, when set
+    std::string json;    // the results as JSON, when set
+};
+int RunMotion(const MotionOptions& options);
 
 struct ReportOptions {
     std::string folder;

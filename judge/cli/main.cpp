@@ -63,6 +63,17 @@ std::string FinitePhase(const std::string& text) {
     return std::string();
 }
 
+// The speed steps the phase from frame to frame: a number that is no finite
+// one or below 0 would turn the objects nowhere or backwards.
+std::string FiniteSpeed(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') return std::string();
+    if (!std::isfinite(value)) return "the speed must be a finite number";
+    if (value < 0.0) return "the speed must be 0 or more";
+    return std::string();
+}
+
 CLI::Option* AddPhaseOption(CLI::App& command, double& phase) {
     return command.add_option("--phase", phase, "animation phase (default 0)")->check(FinitePhase);
 }
@@ -157,6 +168,35 @@ int main(int argc, char** argv) {
     lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
     AddJsonOption(*lodCommand, lod.json);
 
+    judge::MotionOptions motion;
+    CLI::App* motionCommand = app.add_subcommand(
+        "motion", "consecutive frames of the animation: the fan's edges crawling against their exact coverage");
+    AddDeviceOption(*motionCommand, motion.device);
+    const std::map<std::string, judge::MotionObject> motionObjects{{"fan", judge::MotionObject::Fan},
+                                                                    {"tube", judge::MotionObject::Tube}};
+    AddChoice(*motionCommand, "--object", motion.object, motionObjects, "the test object (default fan)");
+    motionCommand->add_option("--samples", motion.samples, "the fan's sample counts, e.g. 1,2,4 (default 1 to 9)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 16));
+    judge::TextureFilter motionFilter = judge::TextureFilter::Point;
+    bool motionMip = true;
+    CLI::Option* motionFilterOption =
+        AddChoice(*motionCommand, "--filter", motionFilter, kFilters, "the tube: this texture filter only");
+    CLI::Option* motionMipOption =
+        AddChoice(*motionCommand, "--mip", motionMip, kSwitches, "the tube: this mipmapping only");
+    motionCommand
+        ->add_option("--frames", motion.frames,
+                     "consecutive frames, " + std::to_string(judge::kFewestMotionFrames) + " to " +
+                         std::to_string(judge::kMostMotionFrames) + " (default " +
+                         std::to_string(judge::kDefaultMotionFrames) + ")")
+        ->check(CLI::Range(judge::kFewestMotionFrames, judge::kMostMotionFrames));
+    motionCommand
+        ->add_option("--speed", motion.speed,
+                     "the phase's step from frame to frame, 0 or more (default 100, the viewer's)")
+        ->check(FiniteSpeed);
+    motionCommand->add_option("-o,--output", motion.output, "the temporal error plot as an .svg file");
+    AddJsonOption(*motionCommand, motion.json);
+
     judge::ReportOptions report;
     report.folder = "judge-report";
     CLI::App* reportCommand = app.add_subcommand("report", "both devices, every sample count, as one HTML page");
@@ -200,6 +240,18 @@ int main(int argc, char** argv) {
     if (*idealCommand) return judge::RunIdeal(ideal);
     if (*filtersCommand) return judge::RunFilters(filters);
     if (*lodCommand) return judge::RunLod(lod);
+    if (*motionCommand) {
+        const bool tubeSettings = motionFilterOption->count() > 0 || motionMipOption->count() > 0;
+        if (motion.object == judge::MotionObject::Fan && tubeSettings) {
+            std::fprintf(stderr, "serrivue-judge: --filter and --mip apply to the tube only\n\n%s",
+                         motionCommand->help().c_str());
+            return judge::kExitUsage;
+        }
+        if (motionFilterOption->count() > 0) motion.filter = motionFilter;
+        if (motionMipOption->count() > 0) motion.mipmapping = motionMip;
+        if (motion.samples.empty()) motion.samples = keyCounts;
+        return judge::RunMotion(motion);
+    }
     if (*compareCommand) return judge::RunCompare(compare);
     if (report.samples.empty()) report.samples = keyCounts;
     return judge::RunReport(report);

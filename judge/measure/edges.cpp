@@ -49,6 +49,7 @@ std::vector<EdgePixel> SelectEdgePixels(const std::vector<Triangle>& triangles, 
             EdgePixel pixel;
             pixel.x = x;
             pixel.y = y;
+            pixel.triangle = coverage.triangle[i];
             pixel.exact = coverage.area[i];
             pixel.colour = GouraudColour(triangles[static_cast<std::size_t>(coverage.triangle[i])],
                                          Point{static_cast<double>(x), static_cast<double>(y)});

@@ -17,6 +17,7 @@ namespace judge {
 struct EdgePixel {
     int x = 0;
     int y = 0;
+    int triangle = -1;                  // which triangle covers it: its index in the list
     double exact = 0.0;                 // covered area, 0 to 1
     std::array<double, 3> colour{};     // the triangle's colour at the pixel centre, 0 to 255
     std::array<double, 3> background{}; // the frame's background there

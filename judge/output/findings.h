@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "judge/measure/crawl.h"
 #include "judge/measure/edges.h"
 #include "judge/measure/filters.h"
 #include "judge/measure/lod_map.h"
@@ -28,6 +29,13 @@ struct DeviceTextureFindings {
     Device device = Device::Hal;
     std::vector<FilterRow> filters;
     std::vector<LevelFindings> levels;
+};
+
+// The animation over consecutive frames, one kind of rows per object.
+struct DeviceMotionFindings {
+    std::vector<CrawlRow> crawl;  // the fan's edge crawl: one row per sample count, in order
+
+    bool Empty() const { return crawl.empty(); }
 };
 
 // The row or pattern for a sample count; null where there is none.

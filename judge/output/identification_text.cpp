@@ -63,6 +63,10 @@ std::string IdentificationText(const Results& results) {
                 FilterName(settings.levelFilters[i]);
         if (i + 1 == settings.levelFilters.size()) line += " filtering";
     }
+    if (settings.frames) {
+        line += ", " + std::to_string(*settings.frames) + " frames";
+        if (settings.speed) line += " at speed " + Formatted("%.17g", *settings.speed);
+    }
     for (const DeviceResults& device : results.devices) {
         if (device.maxAnisotropy > 0 &&
             (settings.idealSamplesPerAxis || !settings.levelFilters.empty())) {

@@ -33,6 +33,8 @@ struct RunSettings {
     std::vector<int> sampleCounts;            // edges, pattern, report
     std::optional<int> idealSamplesPerAxis;   // filters, report: the ideal's grid inside a pixel
     std::vector<TextureFilter> levelFilters;  // lod, report: the filters the level of detail was read with
+    std::optional<int> frames;                // motion: consecutive frames drawn
+    std::optional<double> speed;              // motion: the phase's step from frame to frame
 };
 
 // Everything measured on one device.
@@ -42,10 +44,11 @@ struct DeviceResults {
     int maxAnisotropy = 0;
     DeviceFindings fan;              // edges and sample patterns, where measured
     DeviceTextureFindings texture;   // filters and levels of detail, where measured
+    DeviceMotionFindings motion;     // the animation over consecutive frames, where measured
 };
 
 struct Results {
-    std::string command;  // edges, pattern, filters, lod or report
+    std::string command;  // edges, pattern, filters, lod, motion or report
     MachineIdentity machine;
     RunSettings settings;
     std::vector<DeviceResults> devices;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "judge/measure/motion_frames.h"
 #include "judge/output/image_file.h"
 
 namespace judge {
@@ -71,6 +72,32 @@ json Rings(const std::vector<std::vector<double>>& begins) {
     return levels;
 }
 
+json CrawlFiguresJson(const CrawlFigures& figures, const char* prefix) {
+    const std::string name(prefix);
+    return {{name + "mean_error", Figure(figures.error.mean)},
+            {name + "p95_error", Figure(figures.error.p95)},
+            {name + "popping", Figure(figures.popping)}};
+}
+
+// Each kind of rows under its own key; a kind not measured is left out.
+json MotionJson(const DeviceMotionFindings& motion) {
+    json out = json::object();
+    if (!motion.crawl.empty()) {
+        json crawl = json::array();
+        for (const CrawlRow& row : motion.crawl) {
+            json item = {{"samples", row.samples}, {"refused", row.refused}};
+            if (!row.refused) {
+                item["steps"] = row.figures.steps;
+                item.update(CrawlFiguresJson(row.figures, ""));
+                item.update(CrawlFiguresJson(row.limit, "limit_"));
+            }
+            crawl.push_back(std::move(item));
+        }
+        out["crawl"] = std::move(crawl);
+    }
+    return out;
+}
+
 json DeviceJson(const DeviceResults& device) {
     json adapter = {{"description", device.adapter.description},
                     {"driver", device.adapter.driver},
@@ -119,10 +146,12 @@ json DeviceJson(const DeviceResults& device) {
                           {"shown_begins", Rings(level.rings.shown)},
                           {"asked_begins", Rings(level.rings.asked)}});
     }
-    return {{"device", DeviceName(device.device)}, {"adapter", std::move(adapter)},
-            {"max_anisotropy", device.maxAnisotropy}, {"edges", std::move(edges)},
-            {"patterns", std::move(patterns)},       {"filters", std::move(filters)},
-            {"levels", std::move(levels)}};
+    json out = {{"device", DeviceName(device.device)}, {"adapter", std::move(adapter)},
+                {"max_anisotropy", device.maxAnisotropy}, {"edges", std::move(edges)},
+                {"patterns", std::move(patterns)},       {"filters", std::move(filters)},
+                {"levels", std::move(levels)}};
+    if (!device.motion.Empty()) out["motion"] = MotionJson(device.motion);
+    return out;
 }
 
 json SettingsJson(const RunSettings& settings) {
@@ -133,6 +162,8 @@ json SettingsJson(const RunSettings& settings) {
     json filters = json::array();
     for (TextureFilter filter : settings.levelFilters) filters.push_back(FilterName(filter));
     out["level_filters"] = std::move(filters);
+    if (settings.frames) out["frames"] = *settings.frames;
+    if (settings.speed) out["speed"] = Figure(*settings.speed);
     return out;
 }
 
@@ -188,6 +219,34 @@ std::vector<std::vector<double>> RingsFrom(const json& levels) {
     return begins;
 }
 
+CrawlFigures CrawlFiguresFrom(const json& item, std::int64_t steps, const std::string& prefix) {
+    CrawlFigures figures;
+    figures.steps = steps;
+    figures.error.mean = FigureFrom(item.at(prefix + "mean_error"));
+    figures.error.p95 = FigureFrom(item.at(prefix + "p95_error"));
+    figures.popping = FigureFrom(item.at(prefix + "popping"));
+    return figures;
+}
+
+DeviceMotionFindings MotionFrom(const json& in) {
+    DeviceMotionFindings motion;
+    if (in.contains("crawl")) {
+        for (const json& item : in.at("crawl")) {
+            CrawlRow row;
+            row.samples = Bounded(item.at("samples"), 1, 16, "sample count");
+            row.refused = item.at("refused").get<bool>();
+            if (!row.refused) {
+                const std::int64_t steps = item.at("steps").get<std::int64_t>();
+                if (steps < 0) throw std::invalid_argument("a negative number of pixel steps");
+                row.figures = CrawlFiguresFrom(item, steps, "");
+                row.limit = CrawlFiguresFrom(item, steps, "limit_");
+            }
+            motion.crawl.push_back(std::move(row));
+        }
+    }
+    return motion;
+}
+
 std::optional<unsigned> IdFrom(const json& value) {
     return value.is_null() ? std::nullopt : std::optional<unsigned>(value.get<unsigned>());
 }
@@ -238,6 +297,7 @@ DeviceResults DeviceResultsFrom(const json& in) {
         row.figures.extraDetail = FigureFrom(item.at("extra_detail"));
         device.texture.filters.push_back(std::move(row));
     }
+    if (in.contains("motion")) device.motion = MotionFrom(in.at("motion"));
     for (const json& item : in.at("levels")) {
         LevelFindings level;
         level.filter = FilterFrom(item.at("filter"));
@@ -276,6 +336,10 @@ Results ResultsFrom(const json& in) {
         results.settings.idealSamplesPerAxis = settings.at("ideal_samples_per_axis").get<int>();
     }
     for (const json& filter : settings.at("level_filters")) results.settings.levelFilters.push_back(FilterFrom(filter));
+    if (settings.contains("frames")) {
+        results.settings.frames = Bounded(settings.at("frames"), kFewestMotionFrames, kMostMotionFrames, "frames");
+    }
+    if (settings.contains("speed")) results.settings.speed = FigureFrom(settings.at("speed"));
     for (const json& device : in.at("devices")) results.devices.push_back(DeviceResultsFrom(device));
     return results;
 }

@@ -43,7 +43,23 @@ std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::
     return ErrorPlotSvg(lines, counts);
 }
 
-std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts) {
+std::string CrawlPlotSvg(Device device, const std::vector<CrawlRow>& rows) {
+    PlotLine shown{DeviceName(device), ColourOf(device), false, {}};
+    PlotLine limit{"limit", kLimitColour, true, {}};
+    std::vector<int> counts;
+    for (const CrawlRow& row : rows) {
+        counts.push_back(row.samples);
+        if (row.refused) continue;
+        shown.points.emplace_back(row.samples, row.figures.error.mean);
+        limit.points.emplace_back(row.samples, row.limit.error.mean);
+    }
+    // Counts given out of order still draw one line from left to right.
+    for (PlotLine* line : {&shown, &limit}) std::sort(line->points.begin(), line->points.end());
+    return ErrorPlotSvg({shown, limit}, counts, "mean temporal error");
+}
+
+std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts,
+                         const std::string& figure) {
     constexpr double kWidth = 560, kHeight = 320, kLeft = 60, kRight = 20, kTop = 20, kBottom = 50;
     if (counts.empty()) return "";
     const int lowest = *std::min_element(counts.begin(), counts.end());
@@ -78,7 +94,7 @@ std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<i
     svg += "<text x=\"" + Formatted("%.1f", (kLeft + kWidth - kRight) / 2) + "\" y=\"" + Formatted("%.1f", kHeight - 12) +
            "\" text-anchor=\"middle\">samples per pixel</text>\n";
     svg += "<text transform=\"rotate(-90)\" x=\"" + Formatted("%.1f", -(kTop + kHeight - kBottom) / 2) +
-           "\" y=\"14\" text-anchor=\"middle\">mean coverage error</text>\n";
+           "\" y=\"14\" text-anchor=\"middle\">" + EscapeHtml(figure) + "</text>\n";
 
     const auto series = [&](const std::vector<std::pair<int, double>>& points, const char* colour, bool dashed,
                             const std::string& label, int legendRow) {

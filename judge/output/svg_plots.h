@@ -18,8 +18,13 @@ struct PlotLine {
     bool dashed = false;
     std::vector<std::pair<int, double>> points;
 };
-// The same plot with any lines (the limit among them, dashed).
-std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts);
+// The same plot with any lines (the limit among them, dashed), its vertical
+// axis named `figure`.
+std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts,
+                         const std::string& figure = "mean coverage error");
+
+// The fan's mean temporal error against the sample count, and the limit.
+std::string CrawlPlotSvg(Device device, const std::vector<CrawlRow>& rows);
 
 // A colour for the n-th line of a plot with several runs.
 const char* SeriesColour(std::size_t index);

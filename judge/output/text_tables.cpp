@@ -53,6 +53,34 @@ std::string FormatEdgeTable(Device device, const std::vector<EdgeRow>& rows) {
     return text;
 }
 
+std::string FormatCrawlTable(Device device, const std::vector<CrawlRow>& rows, int frames, double speed) {
+    std::string text;
+    char line[256];
+    std::int64_t steps = 0;
+    for (const CrawlRow& row : rows) {
+        if (!row.refused) steps = row.figures.steps;
+    }
+    std::snprintf(line, sizeof line,
+                  "%s device: edge crawl over %d frames at speed %.17g, %lld pixel steps (a pixel partly covered by "
+                  "the same spoke in two consecutive frames)\n",
+                  DeviceName(device), frames, speed, static_cast<long long>(steps));
+    text += line;
+    text += "temporal error: |(shown change) - (exact change)| of the coverage from one frame to the next; popping: "
+            "share of steps that jump by a sample while the exact coverage moves by less than half of one\n";
+    text += "samples  mean error  95th pct  popping  limit mean  limit 95th  limit popping\n";
+    for (const CrawlRow& row : rows) {
+        if (row.refused) {
+            std::snprintf(line, sizeof line, "%7d  refused\n", row.samples);
+        } else {
+            std::snprintf(line, sizeof line, "%7d  %10.4f  %8.4f  %7.4f  %10.4f  %10.4f  %13.4f\n", row.samples,
+                          row.figures.error.mean, row.figures.error.p95, row.figures.popping, row.limit.error.mean,
+                          row.limit.error.p95, row.limit.popping);
+        }
+        text += line;
+    }
+    return text;
+}
+
 std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows) {
     std::string text = std::string("texture filtering on ") + DeviceName(device) +
                        " against the ideal (per channel, 0..255; near, middle, far thirds of the tube)\n";

@@ -1,9 +1,10 @@
-// The tables the edges, filters and pattern commands print.
+// The tables the edges, filters, pattern, lod and motion commands print.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "judge/measure/crawl.h"
 #include "judge/measure/edges.h"
 #include "judge/output/findings.h"
 #include "judge/measure/filters.h"
@@ -13,6 +14,9 @@
 namespace judge {
 
 std::string FormatEdgeTable(Device device, const std::vector<EdgeRow>& rows);
+
+// The fan's edge crawl over `frames` frames at `speed`, with the limit.
+std::string FormatCrawlTable(Device device, const std::vector<CrawlRow>& rows, int frames, double speed);
 
 std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows);
 

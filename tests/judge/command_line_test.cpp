@@ -75,8 +75,75 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"IdealPhaseNotANumberValue", "ideal --phase NaN -o a.png"},
                     UsageCase{"FiltersPhaseInfinite", "filters --device ref --phase -inf"},
                     UsageCase{"LodPhaseNotANumber", "lod --device ref --phase nan -o a.svg"},
-                    UsageCase{"LodPhaseBeyondDouble", "lod --device ref --phase 1e999 -o a.svg"}),
+                    UsageCase{"LodPhaseBeyondDouble", "lod --device ref --phase 1e999 -o a.svg"},
+                    // A step needs two frames; past the most a run would only take long.
+                    UsageCase{"MotionOneFrame", "motion --device ref --frames 1 -o a.svg"},
+                    UsageCase{"MotionTooManyFrames", "motion --device ref --frames 1025 --json a.json"},
+                    UsageCase{"MotionFramesNotANumber", "motion --device ref --frames many"},
+                    UsageCase{"MotionSpeedBelowZero", "motion --device ref --speed -1 -o a.svg"},
+                    UsageCase{"MotionSpeedNotANumber", "motion --device ref --speed nan"},
+                    UsageCase{"MotionSpeedInfinite", "motion --device ref --speed inf"},
+                    UsageCase{"MotionSpeedBeyondDouble", "motion --device ref --speed 1e999"},
+                    UsageCase{"MotionSpeedWord", "motion --device ref --speed fast"},
+                    UsageCase{"MotionUnknownObject", "motion --device ref --object cube"},
+                    UsageCase{"MotionSampleCountOutOfRange", "motion --device ref --samples 1,17"},
+                    UsageCase{"MotionFanWithFilter", "motion --device ref --filter linear"},
+                    UsageCase{"MotionFanWithMipmapping", "motion --device ref --object fan --mip off"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// The error comes first, on a line of its own, before the usage.
+TEST(JudgeCommandLine, AMotionValueErrorIsNamedOnTheFirstLine) {
+    testsupport::ScratchFolder folder;
+    const struct {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"motion --frames 1", "serrivue-judge: --frames: Value 1 not in range 2 to 1024\n"},
+        {"motion --speed -0.5", "serrivue-judge: --speed: the speed must be 0 or more\n"},
+        {"motion --speed nan", "serrivue-judge: --speed: the speed must be a finite number\n"},
+        {"motion --object cube", "serrivue-judge: --object: cube not in {fan,tube}\n"},
+    };
+    for (const auto& c : cases) {
+        const JudgeRun run = RunJudge(c.arguments, folder.Path());
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.firstLine) << c.arguments;
+    }
+}
+
+TEST(JudgeMotion, TheTubeIsRefusedWithOneLineUntilItIsMeasured) {
+    testsupport::ScratchFolder folder;
+    for (const char* arguments : {"motion --object tube --device ref -o a.svg --json a.json",
+                                  "motion --object Tube --filter linear --mip off"}) {
+        const JudgeRun run = RunJudge(arguments, folder.Path());
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.output, "serrivue-judge: motion: the tube is not measured yet\n") << arguments;
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(JudgeMotion, PrintsTheCrawlTableAndWritesThePlotAndTheResults) {
+    testsupport::ScratchFolder folder;
+    const JudgeRun run =
+        RunJudge("motion --device ref --samples 4,1 --frames 3 --speed 250 -o crawl.svg --json crawl.json", folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"serrivue-judge: REF: fan, frame 1 of 3 at phase 0\n",
+                             "serrivue-judge: REF: fan, frame 3 of 3 at phase 500\n",
+                             "REF device: edge crawl over 3 frames at speed 250, ",
+                             "samples  mean error  95th pct  popping  limit mean  limit 95th  limit popping\n"}) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("frame 4"), std::string::npos) << run.output;
+    std::ifstream svg(fs::path(folder.Path()) / "crawl.svg");
+    const std::string plot((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(plot.find("mean temporal error"), std::string::npos);
+    EXPECT_NE(plot.find("<circle"), std::string::npos);
+    std::ifstream json(fs::path(folder.Path()) / "crawl.json");
+    const std::string results((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+    for (const char* key : {"\"command\": \"motion\"", "\"frames\": 3", "\"speed\": 250.0", "\"crawl\": [",
+                            "\"limit_popping\": "}) {
+        EXPECT_NE(results.find(key), std::string::npos) << key;
+    }
+}
 
 TEST(JudgeCommandLine, AnUnknownCommandIsNamed) {
     testsupport::ScratchFolder folder;
@@ -227,7 +294,9 @@ TEST_P(Headings, IdentifyTheRunBeforeTheFigures) {
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> lines;
     for (std::size_t begin = 0, end; (end = run.output.find('\n', begin)) != std::string::npos; begin = end + 1) {
-        lines.push_back(run.output.substr(begin, end - begin));
+        // Progress lines go to standard error, which the run's output holds too.
+        const std::string line = run.output.substr(begin, end - begin);
+        if (line.rfind("serrivue-judge: ", 0) != 0) lines.push_back(line);
     }
     ASSERT_GE(lines.size(), 6u) << run.output;
     EXPECT_EQ(lines[0].rfind(GetParam().firstLine, 0), 0u) << lines[0];
@@ -248,6 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HeadingCase{"PatternOnRef", "pattern --device ref --samples 2",
                                 "REF device: Serrivue reference rasterizer, ",
                                 "settings: 800 x 600 pixels, sample counts 2"},
+                    HeadingCase{"MotionOnRef", "motion --device ref --samples 1 --frames 2",
+                                "REF device: Serrivue reference rasterizer, ",
+                                "settings: 800 x 600 pixels, sample counts 1, 2 frames at speed 100"},
                     HeadingCase{"LodOnRef", "lod --device ref --phase 7200100 --filter point",
                                 "REF device: Serrivue reference rasterizer, ",
                                 "settings: 800 x 600 pixels, phase 100, level of detail with point filtering, REF "

@@ -115,6 +115,38 @@ TEST(ResultsFile, ReadsBackEveryFigureItWrote) {
     EXPECT_FALSE(read->devices[0].adapter.deviceId);
 }
 
+TEST(ResultsFile, ReadsBackAMotionRun) {
+    testsupport::ScratchFolder folder;
+    judge::Results written = MadeRun(Device::Ref, 0.0720, 3.0);
+    written.command = "motion";
+    written.settings.phase.reset();
+    written.settings.frames = 32;
+    written.settings.speed = 0.1;
+    judge::CrawlRow measured;
+    measured.samples = 4;
+    measured.figures = {1224803, {0.0668, 0.2070}, 0.1670};
+    measured.limit = {1224803, {0.0634, std::numeric_limits<double>::quiet_NaN()}, 0.1730};
+    judge::CrawlRow refused;
+    refused.samples = 2;
+    refused.refused = true;
+    written.devices[0].motion.crawl = {measured, refused};
+    const std::string path = (fs::path(folder.Path()) / "motion.json").string();
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
+    const std::optional<judge::Results> read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason;
+    EXPECT_EQ(judge::ResultsJson(*read), judge::ResultsJson(written));
+    EXPECT_EQ(read->settings.frames, 32);
+    EXPECT_EQ(read->settings.speed, 0.1);
+    ASSERT_EQ(read->devices[0].motion.crawl.size(), 2u);
+    EXPECT_EQ(read->devices[0].motion.crawl[0].limit.steps, 1224803);
+    EXPECT_TRUE(std::isnan(read->devices[0].motion.crawl[0].limit.error.p95));
+    EXPECT_TRUE(read->devices[0].motion.crawl[1].refused);
+    // A run that measured no motion has no motion part and no frames at all.
+    EXPECT_EQ(judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0)).find("\"motion\""), std::string::npos);
+    EXPECT_EQ(judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0)).find("\"frames\""), std::string::npos);
+}
+
 TEST(ResultsFile, ControlCharactersReadFromAFileNeverReachTheTerminal) {
     testsupport::ScratchFolder folder;
     judge::Results written = MadeRun(Device::Hal, 0.0720, 3.0);

@@ -21,6 +21,8 @@ COMMANDS = [
     ("pattern_refused", ["pattern", "--device", "hal", "--samples", "3"]),
     ("filters", ["filters", "--device", "ref"]),
     ("lod", ["lod", "--device", "ref", "--filter", "anisotropic"]),
+    ("motion", ["motion", "--device", "ref", "--samples", "1,4", "--frames", "3"]),
+    ("motion_hal", ["motion", "--device", "hal", "--samples", "1,2", "--frames", "2", "--speed", "250"]),
 ]
 
 

@@ -1,0 +1,15 @@
+// How many consecutive frames a motion series takes, and at what speed by
+// default: the viewer draws them with the animation on, its frame counter
+// stepping by the speed each frame from 0.
+#pragma once
+
+namespace judge {
+
+// A step needs two frames; past the most a run would only take long.
+constexpr int kFewestMotionFrames = 2;
+constexpr int kMostMotionFrames = 1024;
+constexpr int kDefaultMotionFrames = 32;
+// The viewer's speed when it starts (its LEFT and RIGHT keys change it).
+constexpr double kDefaultMotionSpeed = 100.0;
+
+}  // namespace judge

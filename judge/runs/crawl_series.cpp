@@ -1,0 +1,86 @@
+#include "judge/runs/crawl_series.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "judge/measure/motion_frames.h"
+#include "judge/runs/motion_phase.h"
+
+namespace judge {
+
+namespace {
+
+// One count's state along the series.
+struct CountCrawl {
+    explicit CountCrawl(int samples) : tally(samples) {}
+    CrawlTally tally;
+    bool refused = false;
+    std::vector<CrawlPixel> previous;  // the last frame's pixels
+};
+
+std::string PhaseText(double phase) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", phase);
+    return text;
+}
+
+std::string SamplesText(int samples) { return std::to_string(samples) + (samples == 1 ? " sample" : " samples"); }
+
+}  // namespace
+
+std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<int>& counts, int frames,
+                                         double speed, const Progress& progress, std::string& reason) {
+    if (counts.empty() || frames < kFewestMotionFrames || frames > kMostMotionFrames || !std::isfinite(speed) ||
+        speed < 0.0) {
+        reason = "a motion series needs a sample count, 2 to 1024 frames and a finite speed of 0 or more";
+        return {};
+    }
+    const char* device = DeviceName(renderer.Which());
+    std::vector<CountCrawl> states;
+    for (int samples : counts) states.emplace_back(samples);
+    EdgeGeometry geometry;
+    FrameSettings settings;
+    settings.tube = false;
+    settings.overlay = false;
+    for (int frame = 0; frame < frames; ++frame) {
+        const double phase = MotionPhase(frame, speed);
+        if (progress) {
+            progress(std::string(device) + ": fan, frame " + std::to_string(frame + 1) + " of " +
+                     std::to_string(frames) + " at phase " + PhaseText(phase));
+        }
+        settings.phase = phase;
+        for (CountCrawl& state : states) {
+            if (state.refused) continue;
+            settings.samples = state.tally.Samples();
+            RenderedFrame drawn = renderer.Render(settings);
+            if (drawn.status == RenderStatus::Refused && frame == 0) {
+                state.refused = true;
+                continue;
+            }
+            if (drawn.status != RenderStatus::Done) {
+                reason = std::string("cannot draw the fan on the ") + device + " device at " +
+                         SamplesText(state.tally.Samples()) + ", phase " + PhaseText(phase);
+                return {};
+            }
+            const std::vector<EdgePixel>& pixels =
+                geometry.PixelsFor(drawn.spokes, drawn.image.width, drawn.image.height);
+            std::vector<CrawlPixel> read = ReadCrawlPixels(drawn.image, pixels);
+            if (frame > 0) state.tally.AddStep(state.previous, read);
+            state.previous = std::move(read);
+        }
+    }
+    std::vector<CrawlRow> rows;
+    for (const CountCrawl& state : states) {
+        CrawlRow row;
+        row.samples = state.tally.Samples();
+        row.refused = state.refused;
+        if (!row.refused) {
+            row.figures = state.tally.Shown();
+            row.limit = state.tally.Limit();
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace judge
