@@ -41,12 +41,6 @@ std::vector<PixelParts> PartsAtPhases(Renderer& renderer, const std::vector<doub
 
 }  // namespace
 
-std::vector<double> AnimationPhases(int frames, double speed) {
-    std::vector<double> phases;
-    for (int i = 0; i < frames; ++i) phases.push_back(PhaseInPeriod(i * speed));
-    return phases;
-}
-
 std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const std::vector<double>& phases,
                                      const Progress& progress, std::string& reason, int perAxis) {
     std::vector<FloatImage> ideals;

@@ -12,14 +12,11 @@
 #include "judge/measure/shimmer.h"
 #include "judge/measure/texture_filter.h"
 #include "judge/runs/edge_series.h"
+#include "judge/runs/motion_phase.h"
 #include "judge/runs/tube_ideal.h"
 #include "judge/seam/render.h"
 
 namespace judge {
-
-// The phases of `frames` consecutive frames of the animation at `speed`
-// (0, speed, 2 speed, ...), each taken in the animation's period.
-std::vector<double> AnimationPhases(int frames, double speed);
 
 // The ideal frame at every phase, from the cache where it is there; the
 // reference device is opened once, only when some phase is not cached, and
