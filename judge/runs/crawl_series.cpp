@@ -1,5 +1,6 @@
 #include "judge/runs/crawl_series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,8 +29,14 @@ std::string SamplesText(int samples) { return std::to_string(samples) + (samples
 
 }  // namespace
 
+// Frames drawn at one count before the next count's: a change of count is a
+// device reset, which at 9 samples costs more than the frame. The exact
+// coverage of a block's frames is kept for the counts after the first.
+constexpr int kFramesPerBlock = 32;
+
 std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<int>& counts, int frames,
-                                         double speed, const Progress& progress, std::string& reason) {
+                                         double speed, const Progress& progress, std::string& reason,
+                                         const FrameSeen& frameSeen) {
     if (counts.empty() || frames < kFewestMotionFrames || frames > kMostMotionFrames || !std::isfinite(speed) ||
         speed < 0.0) {
         reason = "a motion series needs a sample count, 2 to 1024 frames and a finite speed of 0 or more";
@@ -42,31 +49,36 @@ std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<i
     FrameSettings settings;
     settings.tube = false;
     settings.overlay = false;
-    for (int frame = 0; frame < frames; ++frame) {
-        const double phase = MotionPhase(frame, speed);
-        if (progress) {
-            progress(std::string(device) + ": fan, frame " + std::to_string(frame + 1) + " of " +
-                     std::to_string(frames) + " at phase " + PhaseText(phase));
-        }
-        settings.phase = phase;
+    for (int first = 0; first < frames; first += kFramesPerBlock) {
+        const int end = std::min(frames, first + kFramesPerBlock);
+        std::vector<std::vector<EdgePixel>> blockPixels(static_cast<std::size_t>(end - first));
         for (CountCrawl& state : states) {
-            if (state.refused) continue;
-            settings.samples = state.tally.Samples();
-            RenderedFrame drawn = renderer.Render(settings);
-            if (drawn.status == RenderStatus::Refused && frame == 0) {
-                state.refused = true;
-                continue;
+            for (int frame = first; frame < end && !state.refused; ++frame) {
+                const double phase = MotionPhase(frame, speed);
+                if (progress) {
+                    progress(std::string(device) + ": fan, " + SamplesText(state.tally.Samples()) + ", frame " +
+                             std::to_string(frame + 1) + " of " + std::to_string(frames) + " at phase " +
+                             PhaseText(phase));
+                }
+                settings.phase = phase;
+                settings.samples = state.tally.Samples();
+                RenderedFrame drawn = renderer.Render(settings);
+                if (drawn.status == RenderStatus::Refused && frame == 0) {
+                    state.refused = true;
+                    continue;
+                }
+                if (drawn.status != RenderStatus::Done) {
+                    reason = std::string("cannot draw the fan on the ") + device + " device at " +
+                             SamplesText(state.tally.Samples()) + ", phase " + PhaseText(phase);
+                    return {};
+                }
+                std::vector<EdgePixel>& pixels = blockPixels[static_cast<std::size_t>(frame - first)];
+                if (pixels.empty()) pixels = geometry.PixelsFor(drawn.spokes, drawn.image.width, drawn.image.height);
+                std::vector<CrawlPixel> read = ReadCrawlPixels(drawn.image, pixels);
+                if (frame > 0) state.tally.AddStep(state.previous, read);
+                state.previous = std::move(read);
+                if (frameSeen) frameSeen(state.tally.Samples(), frame, drawn.image);
             }
-            if (drawn.status != RenderStatus::Done) {
-                reason = std::string("cannot draw the fan on the ") + device + " device at " +
-                         SamplesText(state.tally.Samples()) + ", phase " + PhaseText(phase);
-                return {};
-            }
-            const std::vector<EdgePixel>& pixels =
-                geometry.PixelsFor(drawn.spokes, drawn.image.width, drawn.image.height);
-            std::vector<CrawlPixel> read = ReadCrawlPixels(drawn.image, pixels);
-            if (frame > 0) state.tally.AddStep(state.previous, read);
-            state.previous = std::move(read);
         }
     }
     std::vector<CrawlRow> rows;

@@ -3,6 +3,7 @@
 // crawl measured against the exact coverage of each frame's own geometry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,17 @@
 
 namespace judge {
 
+// Each frame drawn, as measured: the report animates pieces of them.
+using FrameSeen = std::function<void(int samples, int frame, const Image& image)>;
+
 // `frames` frames (kFewestMotionFrames to kMostMotionFrames) at phases 0,
 // speed, 2 speed, ... (MotionPhase), overlay off; one row per count, in
 // order. Each frame's exact coverage is worked out once and shared by the
 // counts. A count the device refuses on the first frame is a refused row.
-// `progress`, when set, hears of each frame. Empty when a frame could not be
-// drawn; `reason` then says why.
+// `progress`, when set, hears of each frame drawn. Empty when a frame could
+// not be drawn; `reason` then says why.
 std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<int>& counts, int frames,
-                                         double speed, const Progress& progress, std::string& reason);
+                                         double speed, const Progress& progress, std::string& reason,
+                                         const FrameSeen& frameSeen = nullptr);
 
 }  // namespace judge

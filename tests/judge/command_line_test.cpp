@@ -126,8 +126,8 @@ TEST(JudgeMotion, PrintsTheCrawlTableAndWritesThePlotAndTheResults) {
     const JudgeRun run =
         RunJudge("motion --device ref --samples 4,1 --frames 3 --speed 250 -o crawl.svg --json crawl.json", folder.Path());
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"serrivue-judge: REF: fan, frame 1 of 3 at phase 0\n",
-                             "serrivue-judge: REF: fan, frame 3 of 3 at phase 500\n",
+    for (const char* line : {"serrivue-judge: REF: fan, 4 samples, frame 1 of 3 at phase 0\n",
+                             "serrivue-judge: REF: fan, 1 sample, frame 3 of 3 at phase 500\n",
                              "REF device: edge crawl over 3 frames at speed 250, ",
                              "samples  mean error  95th pct  popping  limit mean  limit 95th  limit popping\n"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;

@@ -2,7 +2,9 @@
 // by known steps, and the program's fan over its animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -46,6 +48,37 @@ TEST_P(Crawl, AStillSceneHasNoTemporalError) {
         EXPECT_EQ(row.limit.error.mean, 0.0) << row.samples;
         EXPECT_EQ(row.limit.popping, 0.0) << row.samples;
     }
+}
+
+// The counts take turns over blocks of frames; a series longer than a block
+// still counts every step once, and hands every frame on in order.
+TEST_P(Crawl, ASeriesLongerThanABlockCountsEveryStep) {
+    std::string reason;
+    auto renderer = judge::Renderer::Open(GetParam().device, reason);
+    ASSERT_TRUE(renderer) << reason;
+    const auto oneStep = judge::MeasureCrawlSeries(*renderer, {1}, 2, 0.0, nullptr, reason);
+    ASSERT_EQ(oneStep.size(), 1u) << reason;
+    std::vector<std::pair<int, int>> seen;
+    const auto rows = judge::MeasureCrawlSeries(
+        *renderer, {1, 4}, 34, 0.0, nullptr, reason,
+        [&](int samples, int frame, const judge::Image& image) {
+            EXPECT_FALSE(image.Empty());
+            seen.emplace_back(samples, frame);
+        });
+    ASSERT_EQ(rows.size(), 2u) << reason;
+    std::vector<std::pair<int, int>> expected;
+    for (const judge::CrawlRow& row : rows) {
+        if (row.refused) continue;  // 4 samples where the driver has no multisampling (softpipe)
+        EXPECT_EQ(row.figures.steps, 33 * oneStep[0].figures.steps) << row.samples;
+    }
+    for (int block : {0, 32}) {
+        for (const judge::CrawlRow& row : rows) {
+            for (int frame = block; frame < std::min(34, block + 32) && !row.refused; ++frame) {
+                expected.emplace_back(row.samples, frame);
+            }
+        }
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 // A white rectangle on black whose right edge is vertical at `edge`, from
