@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
 
     judge::MotionOptions motion;
     CLI::App* motionCommand = app.add_subcommand(
-        "motion", "consecutive frames of the animation: the fan's edges crawling against their exact coverage");
+        "motion", "consecutive frames of the animation: the fan's edges crawling against their exact coverage, or the "
+                  "tube's texture shimmering against its ideal");
     AddDeviceOption(*motionCommand, motion.device);
     const std::map<std::string, judge::MotionObject> motionObjects{{"fan", judge::MotionObject::Fan},
                                                                     {"tube", judge::MotionObject::Tube}};

@@ -6,6 +6,8 @@
 #include "judge/output/svg_plots.h"
 #include "judge/output/text_tables.h"
 #include "judge/runs/crawl_series.h"
+#include "judge/runs/motion_phase.h"
+#include "judge/runs/shimmer_series.h"
 
 namespace judge {
 
@@ -32,18 +34,53 @@ bool MeasureFanCrawl(Renderer& renderer, const MotionOptions& options, Results& 
     return true;
 }
 
+// The settings asked for: every filter and mipmapping, or those the options name.
+std::vector<FilterSetting> ShimmerSettings(const MotionOptions& options) {
+    std::vector<FilterSetting> settings;
+    for (const FilterSetting& setting : AllFilterSettings()) {
+        if (options.filter && setting.first != *options.filter) continue;
+        if (options.mipmapping && setting.second != *options.mipmapping) continue;
+        settings.push_back(setting);
+    }
+    return settings;
+}
+
+bool MeasureTubeShimmer(Renderer& renderer, const MotionOptions& options, const std::vector<double>& phases,
+                        const std::vector<FloatImage>& ideals, Results& results, MotionOutcome& outcome,
+                        std::string& reason) {
+    results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
+    std::vector<ShimmerRow> rows =
+        MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options), SayProgress, reason);
+    if (rows.empty()) return false;
+    for (ShimmerRow& row : rows) row.frames = {};
+    outcome.table = FormatShimmerTable(options.device, rows, options.frames, options.speed);
+    outcome.plot = ShimmerBarsSvg(options.device, rows);
+    results.devices[0].motion.shimmer = std::move(rows);
+    return true;
+}
+
 }  // namespace
 
 int RunMotion(const MotionOptions& options) {
-    if (options.object == MotionObject::Tube) return Failed("motion: the tube is not measured yet");
+    const bool tube = options.object == MotionObject::Tube;
+    // The ideals come first: the reference device that draws them is never
+    // open beside the device to be measured.
+    const std::vector<double> phases = AnimationPhases(options.frames, options.speed);
+    std::vector<FloatImage> ideals;
+    std::string reason;
+    if (tube) {
+        ideals = TubeIdealsAt(phases, SayProgress, reason);
+        if (ideals.empty()) return Failed(reason);
+    }
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
     if (!renderer) return kExitFailed;
     Results results = StartResults("motion", *renderer);
     results.settings.frames = options.frames;
     results.settings.speed = options.speed;
-    std::string reason;
     MotionOutcome outcome;
-    if (!MeasureFanCrawl(*renderer, options, results, outcome, reason)) return Failed(reason);
+    const bool measured = tube ? MeasureTubeShimmer(*renderer, options, phases, ideals, results, outcome, reason)
+                               : MeasureFanCrawl(*renderer, options, results, outcome, reason);
+    if (!measured) return Failed(reason);
     if (!options.output.empty() && !WriteTextFile(options.output, outcome.plot, reason)) return Failed(reason);
     return FinishResults(results, outcome.table, options.json);
 }

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "judge/measure/filters.h"
 #include "judge/measure/float_image.h"
 #include "judge/measure/image.h"
+#include "judge/measure/texture_filter.h"
 
 namespace judge {
 
@@ -40,5 +42,15 @@ PixelParts PartsInBoth(const PixelParts& a, const PixelParts& b);
 // that the parts of all three frames measure in the same third.
 ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
                               const std::vector<PixelParts>& parts);
+
+// One filter and mipmapping setting over the animation.
+struct ShimmerRow {
+    TextureFilter filter = TextureFilter::Point;
+    bool mipmapping = true;
+    ShimmerFigures figures;
+    std::vector<Image> frames;  // the tube without the overlay at each phase, as measured
+};
+
+using FilterSetting = std::pair<TextureFilter, bool>;  // the filter, mipmapping
 
 }  // namespace judge

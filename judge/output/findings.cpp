@@ -26,8 +26,15 @@ const EdgeRow* LimitRow(const std::vector<DeviceFindings>& devices, int samples)
     return nullptr;
 }
 
-std::string ModeName(const FilterRow& row) {
-    return std::string(FilterName(row.filter)) + (row.mipmapping ? ", mip on" : ", mip off");
+namespace {
+
+std::string ModeName(TextureFilter filter, bool mipmapping) {
+    return std::string(FilterName(filter)) + (mipmapping ? ", mip on" : ", mip off");
 }
+
+}  // namespace
+
+std::string ModeName(const FilterRow& row) { return ModeName(row.filter, row.mipmapping); }
+std::string ModeName(const ShimmerRow& row) { return ModeName(row.filter, row.mipmapping); }
 
 }  // namespace judge

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "judge/measure/crawl.h"
+#include "judge/measure/shimmer.h"
 #include "judge/measure/edges.h"
 #include "judge/measure/filters.h"
 #include "judge/measure/lod_map.h"
@@ -33,9 +34,10 @@ struct DeviceTextureFindings {
 
 // The animation over consecutive frames, one kind of rows per object.
 struct DeviceMotionFindings {
-    std::vector<CrawlRow> crawl;  // the fan's edge crawl: one row per sample count, in order
+    std::vector<CrawlRow> crawl;      // the fan's edge crawl: one row per sample count, in order
+    std::vector<ShimmerRow> shimmer;  // the tube's shimmer: one row per filter and mipmapping
 
-    bool Empty() const { return crawl.empty(); }
+    bool Empty() const { return crawl.empty() && shimmer.empty(); }
 };
 
 // The row or pattern for a sample count; null where there is none.
@@ -47,5 +49,6 @@ const EdgeRow* LimitRow(const std::vector<DeviceFindings>& devices, int samples)
 
 // "point, mip on" and the like.
 std::string ModeName(const FilterRow& row);
+std::string ModeName(const ShimmerRow& row);
 
 }  // namespace judge

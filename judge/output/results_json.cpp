@@ -46,7 +46,11 @@ json Units() {
             {"angle", "degrees about the tube's axis"},
             {"position", "1/16 pixel from the pixel's top-left corner"},
             {"along", "fraction of the tube's length from its wide end; negative: not reached"},
-            {"size", "pixels"}};
+            {"size", "pixels"},
+            {"crawl_error", "fraction of a pixel's area per frame step (0 to 2)"},
+            {"popping", "share of the pixel steps (0 to 1)"},
+            {"shimmer_error", "8-bit steps per colour channel per frame step"},
+            {"flicker", "8-bit steps per colour channel, RMS of the second difference over frames"}};
 }
 
 json Split(const ErrorSplit& split) {
@@ -72,6 +76,10 @@ json Rings(const std::vector<std::vector<double>>& begins) {
     return levels;
 }
 
+json PartCounts(const std::array<std::int64_t, kParts>& counts) {
+    return {{"near", counts[0]}, {"middle", counts[1]}, {"far", counts[2]}};
+}
+
 json CrawlFiguresJson(const CrawlFigures& figures, const char* prefix) {
     const std::string name(prefix);
     return {{name + "mean_error", Figure(figures.error.mean)},
@@ -94,6 +102,21 @@ json MotionJson(const DeviceMotionFindings& motion) {
             crawl.push_back(std::move(item));
         }
         out["crawl"] = std::move(crawl);
+    }
+    if (!motion.shimmer.empty()) {
+        json shimmer = json::array();
+        for (const ShimmerRow& row : motion.shimmer) {
+            const ShimmerFigures& f = row.figures;
+            shimmer.push_back({{"filter", FilterName(row.filter)},
+                               {"mipmapping", row.mipmapping},
+                               {"temporal_error", Split(f.temporalError)},
+                               {"flicker", Split(f.flicker)},
+                               {"frame_second_difference", Split(f.frameSecondDifference)},
+                               {"ideal_second_difference", Split(f.idealSecondDifference)},
+                               {"steps", PartCounts(f.steps)},
+                               {"triples", PartCounts(f.triples)}});
+        }
+        out["shimmer"] = std::move(shimmer);
     }
     return out;
 }
@@ -219,6 +242,16 @@ std::vector<std::vector<double>> RingsFrom(const json& levels) {
     return begins;
 }
 
+std::array<std::int64_t, kParts> PartCountsFrom(const json& counts) {
+    std::array<std::int64_t, kParts> out{};
+    const char* names[kParts] = {"near", "middle", "far"};
+    for (int part = 0; part < kParts; ++part) {
+        out[part] = counts.at(names[part]).get<std::int64_t>();
+        if (out[part] < 0) throw std::invalid_argument("a negative number of pixel steps");
+    }
+    return out;
+}
+
 CrawlFigures CrawlFiguresFrom(const json& item, std::int64_t steps, const std::string& prefix) {
     CrawlFigures figures;
     figures.steps = steps;
@@ -242,6 +275,20 @@ DeviceMotionFindings MotionFrom(const json& in) {
                 row.limit = CrawlFiguresFrom(item, steps, "limit_");
             }
             motion.crawl.push_back(std::move(row));
+        }
+    }
+    if (in.contains("shimmer")) {
+        for (const json& item : in.at("shimmer")) {
+            ShimmerRow row;
+            row.filter = FilterFrom(item.at("filter"));
+            row.mipmapping = item.at("mipmapping").get<bool>();
+            row.figures.temporalError = SplitFrom(item.at("temporal_error"));
+            row.figures.flicker = SplitFrom(item.at("flicker"));
+            row.figures.frameSecondDifference = SplitFrom(item.at("frame_second_difference"));
+            row.figures.idealSecondDifference = SplitFrom(item.at("ideal_second_difference"));
+            row.figures.steps = PartCountsFrom(item.at("steps"));
+            row.figures.triples = PartCountsFrom(item.at("triples"));
+            motion.shimmer.push_back(std::move(row));
         }
     }
     return motion;

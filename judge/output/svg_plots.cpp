@@ -131,6 +131,42 @@ std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<i
     return svg + "</svg>\n";
 }
 
+std::string ShimmerBarsSvg(Device device, const std::vector<ShimmerRow>& rows) {
+    constexpr double kWidth = 260.0;  // the longest bar
+    constexpr int kLeft = 150;
+    // A figure read from a file may be no number: no bar then. Below 0 (the
+    // frames change more smoothly than the ideal) there is no bar either.
+    const auto shown = [](double value) { return std::isfinite(value) ? std::max(value, 0.0) : 0.0; };
+    double largest = 1.0;
+    for (const ShimmerRow& row : rows) {
+        largest = std::max({largest, shown(row.figures.temporalError.all), shown(row.figures.flicker.all)});
+    }
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"" +
+                      std::to_string(static_cast<int>(rows.size()) * 30 + 30) + "\">\n<title>" +
+                      DeviceName(device) + ": temporal error and flicker against the ideal</title>\n";
+    int y = 10;
+    for (const ShimmerRow& row : rows) {
+        svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
+        const std::pair<double, const char*> bars[] = {{row.figures.temporalError.all, "#1f5fbf"},
+                                                       {row.figures.flicker.all, "#c0392b"}};
+        int barY = y;
+        for (const auto& [value, colour] : bars) {
+            const double width = shown(value) / largest * kWidth;
+            svg += "<rect x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(barY) + "\" width=\"" +
+                   Formatted("%.1f", width) + "\" height=\"10\" fill=\"" + colour + "\"/>\n";
+            svg += "<text x=\"" + Formatted("%.1f", kLeft + width + 4) + "\" y=\"" + std::to_string(barY + 9) +
+                   "\" font-size=\"9\">" + Formatted("%.2f", value) + "</text>\n";
+            barY += 11;
+        }
+        y += 30;
+    }
+    svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"0\" x2=\"" + std::to_string(kLeft) + "\" y2=\"" +
+           std::to_string(y) + "\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n";
+    svg += "<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(y + 14) +
+           "\" font-size=\"11\">blue: temporal error, red: flicker (dashed line: the ideal, 0)</text>\n";
+    return svg + "</svg>\n";
+}
+
 std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
     constexpr double kScale = 120.0;  // pixels per unit
     const int rows = static_cast<int>(findings.filters.size());

@@ -26,6 +26,10 @@ std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<i
 // The fan's mean temporal error against the sample count, and the limit.
 std::string CrawlPlotSvg(Device device, const std::vector<CrawlRow>& rows);
 
+// Two bars per filter mode: the tube's mean temporal error and its flicker,
+// each against the ideal's 0, with the figure written beside.
+std::string ShimmerBarsSvg(Device device, const std::vector<ShimmerRow>& rows);
+
 // A colour for the n-th line of a plot with several runs.
 const char* SeriesColour(std::size_t index);
 

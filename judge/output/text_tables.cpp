@@ -81,6 +81,34 @@ std::string FormatCrawlTable(Device device, const std::vector<CrawlRow>& rows, i
     return text;
 }
 
+std::string FormatShimmerTable(Device device, const std::vector<ShimmerRow>& rows, int frames, double speed) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s device: texture shimmer over %d frames at speed %.17g, against the ideal frame of every phase "
+                  "(per channel, 0..255; near, middle, far thirds of the tube)\n",
+                  DeviceName(device), frames, speed);
+    std::string text = line;
+    text += "temporal error: mean |(frame change) - (ideal change)| from one frame to the next; flicker: RMS of the "
+            "frames' second difference minus the ideal's (above 0: sparkle the ideal lacks; the ideal has 0 of both)\n";
+    text += "filter       mip   temporal: all   near    mid    far   flicker: all   near    mid    far\n";
+    for (const ShimmerRow& row : rows) {
+        const ShimmerFigures& f = row.figures;
+        std::snprintf(line, sizeof line, "%-12s %-3s  %13.2f %6.2f %6.2f %6.2f  %12.2f %6.2f %6.2f %6.2f\n",
+                      FilterName(row.filter), row.mipmapping ? "on" : "off", f.temporalError.all,
+                      f.temporalError.parts[0], f.temporalError.parts[1], f.temporalError.parts[2], f.flicker.all,
+                      f.flicker.parts[0], f.flicker.parts[1], f.flicker.parts[2]);
+        text += line;
+    }
+    if (!rows.empty()) {
+        const ShimmerFigures& f = rows[0].figures;
+        std::snprintf(line, sizeof line, "pixel steps measured: near %lld, middle %lld, far %lld\n",
+                      static_cast<long long>(f.steps[0]), static_cast<long long>(f.steps[1]),
+                      static_cast<long long>(f.steps[2]));
+        text += line;
+    }
+    return text;
+}
+
 std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows) {
     std::string text = std::string("texture filtering on ") + DeviceName(device) +
                        " against the ideal (per channel, 0..255; near, middle, far thirds of the tube)\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "judge/measure/crawl.h"
+#include "judge/measure/shimmer.h"
 #include "judge/measure/edges.h"
 #include "judge/output/findings.h"
 #include "judge/measure/filters.h"
@@ -17,6 +18,8 @@ std::string FormatEdgeTable(Device device, const std::vector<EdgeRow>& rows);
 
 // The fan's edge crawl over `frames` frames at `speed`, with the limit.
 std::string FormatCrawlTable(Device device, const std::vector<CrawlRow>& rows, int frames, double speed);
+// The tube's shimmer over `frames` frames at `speed`, against the ideal of every frame.
+std::string FormatShimmerTable(Device device, const std::vector<ShimmerRow>& rows, int frames, double speed);
 
 std::string FormatFilterTable(Device device, const std::vector<FilterRow>& rows);
 

@@ -122,7 +122,7 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
         frame.filter = setting.first;
         frame.mipmapping = setting.second;
         for (std::size_t t = 0; t < phases.size(); ++t) {
-            if (progress) progress(device + ", " + SettingName(setting) + ": frame " + OfCount(t, phases.size()));
+            if (progress) progress(device + ": tube, " + SettingName(setting) + ", frame " + OfCount(t, phases.size()));
             frame.phase = phases[t];
             RenderedFrame drawn = renderer.Render(frame);
             if (drawn.status != RenderStatus::Done) {

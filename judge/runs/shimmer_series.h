@@ -32,16 +32,6 @@ std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const s
 std::vector<FloatImage> TubeIdealsAt(const std::vector<double>& phases, const Progress& progress,
                                      std::string& reason);
 
-// One filter and mipmapping setting over the animation.
-struct ShimmerRow {
-    TextureFilter filter = TextureFilter::Point;
-    bool mipmapping = true;
-    ShimmerFigures figures;
-    std::vector<Image> frames;  // the tube without the overlay at each phase, as measured
-};
-
-using FilterSetting = std::pair<TextureFilter, bool>;  // the filter, mipmapping
-
 // Each filter, mipmapping off then on, in the order the filters table uses.
 std::vector<FilterSetting> AllFilterSettings();
 

@@ -110,15 +110,34 @@ TEST(JudgeCommandLine, AMotionValueErrorIsNamedOnTheFirstLine) {
     }
 }
 
-TEST(JudgeMotion, TheTubeIsRefusedWithOneLineUntilItIsMeasured) {
+// The ideals are made (and said) before the device is opened; --filter and
+// --mip pick the rows.
+TEST(JudgeMotion, PrintsTheShimmerTableAndWritesThePlotAndTheResults) {
     testsupport::ScratchFolder folder;
-    for (const char* arguments : {"motion --object tube --device ref -o a.svg --json a.json",
-                                  "motion --object Tube --filter linear --mip off"}) {
-        const JudgeRun run = RunJudge(arguments, folder.Path());
-        EXPECT_EQ(run.status, 1) << arguments;
-        EXPECT_EQ(run.output, "serrivue-judge: motion: the tube is not measured yet\n") << arguments;
+    const JudgeRun run = RunJudge(
+        "motion --object tube --device ref --filter Linear --frames 3 --speed 150 -o shimmer.svg --json shimmer.json",
+        folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::size_t lastIdeal = run.output.rfind("serrivue-judge: ideal ");
+    const std::size_t firstFrame = run.output.find("REF: tube");
+    ASSERT_NE(lastIdeal, std::string::npos) << run.output;
+    ASSERT_NE(firstFrame, std::string::npos) << run.output;
+    EXPECT_LT(lastIdeal, firstFrame) << run.output;
+    for (const char* line : {"REF device: texture shimmer over 3 frames at speed 150, ",
+                             "filter       mip   temporal: all   near    mid    far   flicker: all   near    mid    far\n",
+                             "\nlinear       off  ", "\nlinear       on   "}) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     }
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+    for (const char* absent : {"\npoint", "\nanisotropic"}) EXPECT_EQ(run.output.find(absent), std::string::npos);
+    std::ifstream svg(fs::path(folder.Path()) / "shimmer.svg");
+    const std::string plot((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(plot.find("linear, mip on"), std::string::npos) << plot;
+    EXPECT_NE(plot.find("<rect"), std::string::npos) << plot;
+    std::ifstream json(fs::path(folder.Path()) / "shimmer.json");
+    const std::string results((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+    for (const char* key : {"\"command\": \"motion\"", "\"frames\": 3", "\"shimmer\": [", "\"flicker\": {"}) {
+        EXPECT_NE(results.find(key), std::string::npos) << key;
+    }
 }
 
 TEST(JudgeMotion, PrintsTheCrawlTableAndWritesThePlotAndTheResults) {

@@ -130,6 +130,16 @@ TEST(ResultsFile, ReadsBackAMotionRun) {
     refused.samples = 2;
     refused.refused = true;
     written.devices[0].motion.crawl = {measured, refused};
+    judge::ShimmerRow shimmer;
+    shimmer.filter = judge::TextureFilter::Anisotropic;
+    shimmer.mipmapping = false;
+    shimmer.figures.temporalError = {1.54, {1.40, 3.81, 4.36}};
+    shimmer.figures.flicker = {4.56, {4.30, 9.89, -0.18}};
+    shimmer.figures.frameSecondDifference = {9.61, {9.48, 11.88, 9.23}};
+    shimmer.figures.idealSecondDifference = {5.05, {5.18, 1.99, std::numeric_limits<double>::quiet_NaN()}};
+    shimmer.figures.steps = {7520000, 394000, 63000};
+    shimmer.figures.triples = {7280000, 382000, 61000};
+    written.devices[0].motion.shimmer = {shimmer};
     const std::string path = (fs::path(folder.Path()) / "motion.json").string();
     std::string reason;
     ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
@@ -142,6 +152,10 @@ TEST(ResultsFile, ReadsBackAMotionRun) {
     EXPECT_EQ(read->devices[0].motion.crawl[0].limit.steps, 1224803);
     EXPECT_TRUE(std::isnan(read->devices[0].motion.crawl[0].limit.error.p95));
     EXPECT_TRUE(read->devices[0].motion.crawl[1].refused);
+    ASSERT_EQ(read->devices[0].motion.shimmer.size(), 1u);
+    EXPECT_EQ(read->devices[0].motion.shimmer[0].filter, judge::TextureFilter::Anisotropic);
+    EXPECT_EQ(read->devices[0].motion.shimmer[0].figures.flicker.parts[2], -0.18);
+    EXPECT_EQ(read->devices[0].motion.shimmer[0].figures.triples[1], 382000);
     // A run that measured no motion has no motion part and no frames at all.
     EXPECT_EQ(judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0)).find("\"motion\""), std::string::npos);
     EXPECT_EQ(judge::ResultsJson(MadeRun(Device::Ref, 0.07, 3.0)).find("\"frames\""), std::string::npos);

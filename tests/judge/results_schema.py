@@ -23,6 +23,7 @@ COMMANDS = [
     ("lod", ["lod", "--device", "ref", "--filter", "anisotropic"]),
     ("motion", ["motion", "--device", "ref", "--samples", "1,4", "--frames", "3"]),
     ("motion_hal", ["motion", "--device", "hal", "--samples", "1,2", "--frames", "2", "--speed", "250"]),
+    ("motion_tube", ["motion", "--object", "tube", "--device", "ref", "--mip", "on", "--frames", "3"]),
 ]
 
 
