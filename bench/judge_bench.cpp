@@ -110,6 +110,8 @@ void BM_Report(benchmark::State& state) {
     judge::ReportOptions options;
     options.folder = folder.string();
     options.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // 0: without the motion section, the report as it was before there was one.
+    options.motionFrames = static_cast<int>(state.range(0));
     for (auto _ : state) {
         // The progress lines would drown the benchmark's own output.
         std::fflush(stderr);
@@ -128,7 +130,7 @@ void BM_Report(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Report)->Arg(0)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 judge::TubeIdealResult IdealWithoutCache() {
     // A cache folder that never holds the file: every run works the ideal out.

@@ -79,6 +79,8 @@ struct ReportOptions {
     std::string folder;
     std::vector<int> samples;
     std::string json;  // a copy of the folder's results.json elsewhere, when set
+    // Frames of the motion section at the viewer's starting speed; 0 leaves it out.
+    int motionFrames = kDefaultMotionFrames;
 };
 int RunReport(const ReportOptions& options);
 

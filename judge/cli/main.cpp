@@ -205,6 +205,12 @@ int main(int argc, char** argv) {
     reportCommand->add_option("--samples", report.samples, "sample counts (default 1 to 9)")
         ->delimiter(',')
         ->check(CLI::Range(1, 16));
+    reportCommand
+        ->add_option("--motion-frames", report.motionFrames,
+                     "frames of the motion section, " + std::to_string(judge::kFewestMotionFrames) + " to " +
+                         std::to_string(judge::kMostMotionFrames) + ", or 0 to leave it out (default " +
+                         std::to_string(judge::kDefaultMotionFrames) + ")")
+        ->check(CLI::IsMember({0}) | CLI::Range(judge::kFewestMotionFrames, judge::kMostMotionFrames));
     reportCommand->add_option("--json", report.json,
                               "also write the results as JSON to this file (the folder always has results.json)");
 

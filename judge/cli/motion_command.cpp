@@ -29,7 +29,7 @@ bool MeasureFanCrawl(Renderer& renderer, const MotionOptions& options, Results& 
         MeasureCrawlSeries(renderer, options.samples, options.frames, options.speed, SayProgress, reason);
     if (rows.empty()) return false;
     outcome.table = FormatCrawlTable(options.device, rows, options.frames, options.speed);
-    outcome.plot = CrawlPlotSvg(options.device, rows);
+    outcome.plot = CrawlPlotSvg({{options.device, &rows}});
     results.devices[0].motion.crawl = std::move(rows);
     return true;
 }

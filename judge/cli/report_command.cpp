@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -5,14 +6,19 @@
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
 #include "judge/cli/run_identity.h"
+#include "judge/output/animated_picture.h"
 #include "judge/output/image_file.h"
+#include "judge/output/motion_section.h"
 #include "judge/output/report_page.h"
 #include "judge/output/results_json.h"
 #include "judge/output/summary.h"
 #include "judge/output/report_pictures.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
+#include "judge/runs/crawl_series.h"
 #include "judge/runs/level_series.h"
+#include "judge/runs/motion_phase.h"
+#include "judge/runs/shimmer_series.h"
 #include "judge/runs/pattern_probe.h"
 #include "judge/runs/tube_ideal.h"
 
@@ -88,6 +94,72 @@ bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage&
     return true;
 }
 
+// The motion section's crops of every frame, as they are drawn: the frames
+// themselves are let go at once (a device's tube frames alone would take
+// hundreds of megabytes).
+struct MotionCrops {
+    // [count index][region] -> frames, for the fan
+    std::vector<std::vector<std::vector<Image>>> fan;
+    // [setting] -> frames, for the tube
+    std::vector<std::vector<Image>> tube;
+};
+
+constexpr int kMotionFrameMilliseconds = 100;
+
+bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& frames) {
+    const std::vector<std::uint8_t> bytes = EncodeAnimatedWebp(frames, kMotionFrameMilliseconds);
+    std::string reason = "cannot encode " + name;
+    if (!bytes.empty() && WriteFileWhole((folder / name).string(), bytes, reason)) return true;
+    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+    return false;
+}
+
+bool WriteMotionPictures(const std::filesystem::path& folder, Device device, const DeviceMotionFindings& motion,
+                         const MotionCrops& crops) {
+    for (std::size_t i = 0; i < motion.crawl.size(); ++i) {
+        if (motion.crawl[i].refused) continue;
+        for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
+            if (!WriteAnimation(folder, MotionCropFileName(device, motion.crawl[i].samples, EdgeCrops()[r]),
+                                crops.fan[i][r])) {
+                return false;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < motion.shimmer.size(); ++i) {
+        const ShimmerRow& row = motion.shimmer[i];
+        if (!WriteAnimation(folder, ShimmerCropFileName(device, row.filter, row.mipmapping), crops.tube[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std::vector<double>& phases,
+                   const std::vector<FloatImage>& ideals, DeviceMotionFindings& motion, MotionCrops& crops,
+                   std::string& reason) {
+    crops.fan.assign(counts.size(), std::vector<std::vector<Image>>(EdgeCrops().size()));
+    const auto keepCrops = [&](int samples, int, const Image& frame) {
+        const std::size_t index =
+            static_cast<std::size_t>(std::find(counts.begin(), counts.end(), samples) - counts.begin());
+        if (index == counts.size()) return;
+        for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
+            crops.fan[index][r].push_back(MagnifiedCrop(frame, EdgeCrops()[r], kCropMagnification));
+        }
+    };
+    motion.crawl = MeasureCrawlSeries(renderer, counts, static_cast<int>(phases.size()), kDefaultMotionSpeed,
+                                      nullptr, reason, keepCrops);
+    if (motion.crawl.empty()) return false;
+    motion.shimmer = MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason);
+    if (motion.shimmer.empty()) return false;
+    for (ShimmerRow& row : motion.shimmer) {
+        std::vector<Image> frames;
+        for (const Image& frame : row.frames) frames.push_back(MagnifiedCrop(frame, TubeCrop(), kCropMagnification));
+        crops.tube.push_back(std::move(frames));
+        row.frames = {};
+    }
+    return true;
+}
+
 // The filters and the level-of-detail map on one open device.
 constexpr double kPhase = 0.0;
 constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
@@ -118,12 +190,25 @@ int RunReport(const ReportOptions& options) {
 
     const std::vector<Device> order{Device::Hal, Device::Ref};
     const int counts = static_cast<int>(options.samples.size());
-    ProgressLines progress(static_cast<int>(order.size()) * (2 + 2 * counts) + 2);
+    const bool motion = options.motionFrames > 0;
+    const int deviceCount = static_cast<int>(order.size());
+    ProgressLines progress(deviceCount * (2 + 2 * counts) + 2 + (motion ? 1 + 2 * deviceCount : 0));
     progress.Step("REF: the tube's ideal frame");
     const TubeIdealResult ideal = TubeIdealOnReferenceDevice(0.0);
     if (ideal.image.Empty()) return Failed(ideal.reason);
-    std::vector<DeviceFindings> devices;
+    // Every ideal is made before a device to be measured opens.
+    const std::vector<double> phases = motion ? AnimationPhases(options.motionFrames, kDefaultMotionSpeed)
+                                              : std::vector<double>();
+    std::vector<FloatImage> motionIdeals;
+    if (motion) {
+        progress.Step("REF: the tube's ideal frame at each of " + std::to_string(phases.size()) + " phases");
+        std::string reason;
+        motionIdeals = TubeIdealsAt(phases, nullptr, reason);
+        if (motionIdeals.empty()) return Failed(reason);
+    }
+    std::vector<DeviceFindings> fans;
     std::vector<DeviceTextureFindings> texture;
+    std::vector<DeviceMotionFindings> motions;
     Results results;
     results.command = "report";
     results.machine = IdentifyMachine();
@@ -131,6 +216,10 @@ int RunReport(const ReportOptions& options) {
     results.settings.sampleCounts = options.samples;
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
     results.settings.levelFilters.assign(std::begin(kLevelFilters), std::end(kLevelFilters));
+    if (motion) {
+        results.settings.frames = options.motionFrames;
+        results.settings.speed = kDefaultMotionSpeed;
+    }
     EdgeGeometry geometry;
     for (Device device : order) {
         progress.Step(std::string(DeviceName(device)) + ": creating the device");
@@ -156,20 +245,33 @@ int RunReport(const ReportOptions& options) {
             }
             findings.patterns.push_back(std::move(*pattern));
         }
-        devices.push_back(std::move(findings));
+        fans.push_back(std::move(findings));
         progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
         DeviceTextureFindings textureFindings;
         if (!MeasureTexture(*renderer, ideal.image, textureFindings, reason)) return Failed(reason);
         texture.push_back(std::move(textureFindings));
+        DeviceMotionFindings motionFindings;
+        if (motion) {
+            progress.Step(std::string(DeviceName(device)) + ": the fan over " + std::to_string(phases.size()) +
+                          " frames at every count, the tube with every filter");
+            MotionCrops crops;
+            if (!MeasureMotion(*renderer, options.samples, phases, motionIdeals, motionFindings, crops, reason)) {
+                return Failed(reason);
+            }
+            progress.Step(std::string(DeviceName(device)) + ": the motion pictures");
+            if (!WriteMotionPictures(folder, device, motionFindings, crops)) return kExitFailed;
+        }
+        motions.push_back(std::move(motionFindings));
     }
 
     progress.Step("writing " + (folder / "index.html").string());
-    if (!WritePictures(folder, devices, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
+    if (!WritePictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
     for (std::size_t i = 0; i < results.devices.size(); ++i) {
-        results.devices[i].fan = devices[i];
+        results.devices[i].fan = fans[i];
         results.devices[i].texture = texture[i];
+        results.devices[i].motion = std::move(motions[i]);
     }
     std::string reason;
     if (!WriteResultsFile((folder / "results.json").string(), results, reason) ||
@@ -177,9 +279,10 @@ int RunReport(const ReportOptions& options) {
         return Failed(reason);
     }
     const std::string page =
-        ReportPage(devices, options.samples, &texture,
+        ReportPage(fans, options.samples, &texture,
                    "<h1>serrivue-judge report</h1>\n" + IdentificationHtml(results) + SummaryHtml({results}) +
-                       ReportContentsHtml(results));
+                       ReportContentsHtml(results),
+                   MotionSection(results, options.samples));
     if (!WriteTextFile((folder / "index.html").string(), page, reason)) return Failed(reason);
     std::printf("%s%s\n", IdentificationText(results).c_str(), (folder / "index.html").string().c_str());
     return kExitDone;

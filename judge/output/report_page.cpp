@@ -185,7 +185,8 @@ const char* PageStyle() {
 }
 
 std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
-                       const std::vector<DeviceTextureFindings>* texture, const std::string& top) {
+                       const std::vector<DeviceTextureFindings>* texture, const std::string& top,
+                       const std::string& bottom) {
     int pixels = 0;
     for (const DeviceFindings& findings : devices) {
         for (const EdgeRow& row : findings.edges) {
@@ -215,7 +216,7 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
     html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
     html += DifferenceSection(devices, counts);
     if (texture != nullptr) html += FilterSection(*texture);
-    return html + "</body>\n</html>\n";
+    return html + bottom + "</body>\n</html>\n";
 }
 
 }  // namespace judge

@@ -12,9 +12,11 @@ namespace judge {
 
 // Everything the page shows; the pictures of report_pictures.h must lie
 // beside it. With `texture`, the texture-filtering section follows. `top`
-// (HTML: identification, summary, contents) comes first.
+// (HTML: identification, summary, contents) comes first, `bottom` (more
+// sections) last.
 std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
-                       const std::vector<DeviceTextureFindings>* texture = nullptr, const std::string& top = "");
+                       const std::vector<DeviceTextureFindings>* texture = nullptr, const std::string& top = "",
+                       const std::string& bottom = "");
 
 // The page's style sheet, shared with the comparison page.
 const char* PageStyle();

@@ -25,6 +25,22 @@ std::string CropFileName(Device device, int samples, const CropRegion& region) {
     return "crop_" + LowerName(device) + "_" + std::to_string(samples) + "_" + std::to_string(index) + ".png";
 }
 
+const CropRegion& TubeCrop() {
+    // Where the tube recedes: the middle and far thirds, whose texels are
+    // smaller than a pixel and shimmer as the tube turns.
+    static const CropRegion crop{"the tube's far part", 352, 214, 48, 36};
+    return crop;
+}
+
+std::string MotionCropFileName(Device device, int samples, const CropRegion& region) {
+    const std::size_t index = static_cast<std::size_t>(&region - EdgeCrops().data());
+    return "motion_" + LowerName(device) + "_" + std::to_string(samples) + "_" + std::to_string(index) + ".webp";
+}
+
+std::string ShimmerCropFileName(Device device, TextureFilter filter, bool mipmapping) {
+    return "shimmer_" + LowerName(device) + "_" + FilterName(filter) + (mipmapping ? "_mip" : "_nomip") + ".webp";
+}
+
 std::string PatternFileName(Device device, int samples) {
     return "pattern_" + LowerName(device) + "_" + std::to_string(samples) + ".png";
 }

@@ -28,6 +28,12 @@ std::string IdealFileName();
 std::string FilterFrameFileName(Device device, TextureFilter filter, bool mipmapping);
 std::string FilterDifferenceFileName(Device device, TextureFilter filter, bool mipmapping);
 
+// The animated crops of the motion section: the fan's regions of EdgeCrops
+// at each count, and the tube's far part with each filter setting.
+const CropRegion& TubeCrop();
+std::string MotionCropFileName(Device device, int samples, const CropRegion& region);
+std::string ShimmerCropFileName(Device device, TextureFilter filter, bool mipmapping);
+
 // Nearest-neighbour magnification of a region.
 Image MagnifiedCrop(const Image& frame, const CropRegion& region, int factor);
 

@@ -1,5 +1,6 @@
 #include "judge/output/summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -158,7 +159,17 @@ std::string ReportContentsHtml(const Results& results) {
         const std::string name = DeviceName(results.devices[i].device);
         html += std::string(i == 0 ? ": " : ", ") + "<a href=\"#texture-" + name + "\">" + name + "</a>";
     }
-    return html + "</li>\n</ol></nav>\n";
+    html += "</li>\n";
+    const bool motion = std::any_of(results.devices.begin(), results.devices.end(),
+                                    [](const DeviceResults& device) { return !device.motion.Empty(); });
+    if (motion) {
+        html += "<li><a href=\"#motion\">Motion</a>: <a href=\"#crawl\">edge crawl</a>";
+        const bool shimmer = std::any_of(results.devices.begin(), results.devices.end(),
+                                         [](const DeviceResults& device) { return !device.motion.shimmer.empty(); });
+        if (shimmer) html += ", <a href=\"#shimmer\">texture shimmer</a>";
+        html += "</li>\n";
+    }
+    return html + "</ol></nav>\n";
 }
 
 }  // namespace judge

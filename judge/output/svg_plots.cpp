@@ -43,19 +43,27 @@ std::string ErrorPlotSvg(const std::vector<DeviceFindings>& devices, const std::
     return ErrorPlotSvg(lines, counts);
 }
 
-std::string CrawlPlotSvg(Device device, const std::vector<CrawlRow>& rows) {
-    PlotLine shown{DeviceName(device), ColourOf(device), false, {}};
+std::string CrawlPlotSvg(const std::vector<DeviceCrawl>& devices) {
+    std::vector<PlotLine> lines;
     PlotLine limit{"limit", kLimitColour, true, {}};
     std::vector<int> counts;
-    for (const CrawlRow& row : rows) {
-        counts.push_back(row.samples);
-        if (row.refused) continue;
-        shown.points.emplace_back(row.samples, row.figures.error.mean);
-        limit.points.emplace_back(row.samples, row.limit.error.mean);
+    for (const DeviceCrawl& device : devices) {
+        PlotLine shown{DeviceName(device.device), ColourOf(device.device), false, {}};
+        for (const CrawlRow& row : *device.rows) {
+            if (std::find(counts.begin(), counts.end(), row.samples) == counts.end()) counts.push_back(row.samples);
+            if (row.refused) continue;
+            shown.points.emplace_back(row.samples, row.figures.error.mean);
+            // The limit depends on the count and the geometry only, which the devices share.
+            const bool limitKnown = std::any_of(limit.points.begin(), limit.points.end(),
+                                                [&](const auto& point) { return point.first == row.samples; });
+            if (!limitKnown) limit.points.emplace_back(row.samples, row.limit.error.mean);
+        }
+        lines.push_back(std::move(shown));
     }
+    lines.push_back(std::move(limit));
     // Counts given out of order still draw one line from left to right.
-    for (PlotLine* line : {&shown, &limit}) std::sort(line->points.begin(), line->points.end());
-    return ErrorPlotSvg({shown, limit}, counts, "mean temporal error");
+    for (PlotLine& line : lines) std::sort(line.points.begin(), line.points.end());
+    return ErrorPlotSvg(lines, counts, "mean temporal error");
 }
 
 std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts,

@@ -23,8 +23,12 @@ struct PlotLine {
 std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<int>& counts,
                          const std::string& figure = "mean coverage error");
 
-// The fan's mean temporal error against the sample count, and the limit.
-std::string CrawlPlotSvg(Device device, const std::vector<CrawlRow>& rows);
+// The fan's mean temporal error against the sample count on each device, and the limit.
+struct DeviceCrawl {
+    Device device = Device::Hal;
+    const std::vector<CrawlRow>* rows = nullptr;
+};
+std::string CrawlPlotSvg(const std::vector<DeviceCrawl>& devices);
 
 // Two bars per filter mode: the tube's mean temporal error and its flicker,
 // each against the ideal's 0, with the figure written beside.

@@ -134,10 +134,13 @@ TEST(ReportRun, WritesThePageWithEveryPictureBesideIt) {
     judge::ReportOptions options;
     options.folder = (fs::path(folder.Path()) / "report").string();
     options.samples = {1, 4};
+    options.motionFrames = 3;
     testing::internal::CaptureStderr();
     ASSERT_EQ(judge::RunReport(options), 0);
     const std::string progress = testing::internal::GetCapturedStderr();
     EXPECT_NE(progress.find("REF, 4 samples: edges"), std::string::npos) << progress;
+    // The ideals of the motion section are made before any device to be measured opens.
+    EXPECT_LT(progress.find("ideal frame at each of 3 phases"), progress.find("HAL: creating the device")) << progress;
     EXPECT_NE(progress.find("HAL, 1 sample: sample pattern"), std::string::npos) << progress;
 
     std::ifstream in(fs::path(options.folder) / "index.html");
@@ -150,11 +153,27 @@ TEST(ReportRun, WritesThePageWithEveryPictureBesideIt) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(options.folder) / "results.json"));
     const auto sources = ImageSources(page);
     EXPECT_GE(sources.size(), 2u * 2u * 3u) << "crops and patterns for both devices";
+    int animations = 0;
     for (const std::string& source : sources) {
         std::ifstream picture(fs::path(options.folder) / source, std::ios::binary);
-        char signature[4] = {};
-        picture.read(signature, 4);
-        EXPECT_EQ(std::string(signature + 1, 3), "PNG") << source;
+        char signature[12] = {};
+        picture.read(signature, sizeof signature);
+        if (source.ends_with(".webp")) {
+            ++animations;
+            EXPECT_EQ(std::string(signature, 4) + std::string(signature + 8, 4), "RIFFWEBP") << source;
+        } else {
+            EXPECT_EQ(std::string(signature + 1, 3), "PNG") << source;
+        }
+    }
+    // The motion section comes last: the fan's regions at each count a device
+    // takes (softpipe has no 4) and the tube's six settings on both devices.
+    EXPECT_LT(page.find("<h1 id=\"texture\">"), page.find("<h1 id=\"motion\">"));
+    EXPECT_NE(page.find("<a href=\"#shimmer\">"), std::string::npos);
+    EXPECT_GE(animations, 2 * 3 + 2 * 6);
+    std::ifstream json(fs::path(options.folder) / "results.json");
+    const std::string results((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+    for (const char* key : {"\"frames\": 3", "\"crawl\": [", "\"shimmer\": ["}) {
+        EXPECT_NE(results.find(key), std::string::npos) << key;
     }
 }
 
