@@ -85,6 +85,38 @@ void SummariseLevels(const DeviceTextureFindings& texture, std::vector<std::stri
     }
 }
 
+// The most samples the device took, and the tube's quietest and busiest filter settings.
+void SummariseMotion(const DeviceMotionFindings& motion, std::vector<std::string>& sentences) {
+    const CrawlRow* most = nullptr;
+    for (const CrawlRow& row : motion.crawl) {
+        if (!row.refused && (most == nullptr || row.samples > most->samples)) most = &row;
+    }
+    if (most != nullptr) {
+        std::string sentence = "In motion, " + Samples(most->samples) + ": edges crawl with a temporal error of " +
+                               Formatted("%.4f", most->figures.error.mean);
+        if (most->limit.error.mean > 0) {
+            sentence += ", " + Formatted("%.2f", most->figures.error.mean / most->limit.error.mean) +
+                        " times the best any " + std::to_string(most->samples) + "-sample pattern can do (" +
+                        Formatted("%.4f", most->limit.error.mean) + ")";
+        }
+        sentences.push_back(sentence + "; " + Formatted("%.1f", most->figures.popping * 100) +
+                            "% of the pixel steps pop.");
+    }
+    const ShimmerRow* quietest = nullptr;
+    const ShimmerRow* busiest = nullptr;
+    for (const ShimmerRow& row : motion.shimmer) {
+        if (quietest == nullptr || row.figures.flicker.all < quietest->figures.flicker.all) quietest = &row;
+        if (busiest == nullptr || row.figures.flicker.all > busiest->figures.flicker.all) busiest = &row;
+    }
+    if (quietest != nullptr && busiest != quietest) {
+        sentences.push_back("Texture shimmer: least flicker with " + ModeName(*quietest) + " (" +
+                            Formatted("%.2f", quietest->figures.flicker.all) + " steps per channel beyond the "
+                            "ideal's, temporal error " + Formatted("%.2f", quietest->figures.temporalError.all) +
+                            "), most with " + ModeName(*busiest) + " (" +
+                            Formatted("%.2f", busiest->figures.flicker.all) + ").");
+    }
+}
+
 }  // namespace
 
 std::vector<DeviceSummary> Summarise(const std::vector<Results>& runs) {
@@ -97,6 +129,7 @@ std::vector<DeviceSummary> Summarise(const std::vector<Results>& runs) {
             SummariseEdges(device.fan, summary.sentences);
             SummariseFilters(device.texture, summary.sentences);
             SummariseLevels(device.texture, summary.sentences);
+            SummariseMotion(device.motion, summary.sentences);
             summaries.push_back(std::move(summary));
         }
     }

@@ -240,6 +240,37 @@ TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
     const std::string other = judge::SummaryText({sharp});
     EXPECT_NE(other.find("the same in every direction, within 0.042 levels"), std::string::npos) << other;
     EXPECT_NE(other.find("blurred: keeps 60% of the ideal's fine detail"), std::string::npos) << other;
+    EXPECT_EQ(other.find("In motion"), std::string::npos) << "no motion measured, no word of it";
+
+    judge::Results moving = MadeRun(Device::Ref, 0.0720, 3.0);
+    judge::CrawlRow one, nine, refused;
+    one.samples = 1;
+    one.figures = {1000, {0.0812, 0.11}, 0.0449};
+    one.limit = {1000, {0.0799, 0.11}, 0.0436};
+    nine.samples = 9;
+    nine.figures = {1000, {0.0472, 0.13}, 0.1476};
+    nine.limit = {1000, {0.0365, 0.085}, 0.1542};
+    refused.samples = 16;
+    refused.refused = true;
+    judge::ShimmerRow point, linear, anisotropic;
+    point.filter = judge::TextureFilter::Point;
+    point.mipmapping = false;
+    point.figures.flicker.all = 41.82;
+    linear.filter = judge::TextureFilter::Linear;
+    linear.figures.flicker.all = 1.29;
+    linear.figures.temporalError.all = 2.10;
+    anisotropic.filter = judge::TextureFilter::Anisotropic;
+    anisotropic.figures.flicker.all = 3.14;
+    moving.devices[0].motion.crawl = {one, nine, refused};
+    moving.devices[0].motion.shimmer = {point, linear, anisotropic};
+    const std::string motion = judge::SummaryText({moving});
+    for (const char* sentence :
+         {"In motion, 9 samples: edges crawl with a temporal error of 0.0472, 1.29 times the best any 9-sample "
+          "pattern can do (0.0365); 14.8% of the pixel steps pop.",
+          "Texture shimmer: least flicker with linear, mip on (1.29 steps per channel beyond the ideal's, temporal "
+          "error 2.10), most with point, mip off (41.82)."}) {
+        EXPECT_NE(motion.find(sentence), std::string::npos) << sentence << "\n" << motion;
+    }
 }
 
 struct BadFile {
