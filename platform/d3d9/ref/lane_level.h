@@ -8,8 +8,9 @@
 // detail. Each lane's value is worked out here in single precision without
 // the library (error below 1e-5); where it lies more than 1e-3 from 0 and
 // from every k + 0.5, it falls on the same side of each as the library's
-// would, and stands in for it. The other lanes (about 1 in 250, and
-// arguments that are not normal floats) need the library.
+// would, and stands in for it. The other lanes (about 2 in 1000 where the
+// levels of detail spread evenly, and arguments that are not normal floats)
+// need the library.
 #pragma once
 
 #include <cmath>
