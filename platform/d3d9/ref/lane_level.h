@@ -6,7 +6,7 @@
 // within one unit in the last place of the true value, and the sum adds half
 // a unit: for |bias| <= 64 the float lies within 2e-5 of the true level of
 // detail. Each lane's value is worked out here in single precision without
-// the library (error below 1e-5); where it lies more than 1e-3 from 0 and
+// the library (error below 2e-5); where it lies more than 1e-3 from 0 and
 // from every k + 0.5, it falls on the same side of each as the library's
 // would, and stands in for it. The other lanes (about 2 in 1000 where the
 // levels of detail spread evenly, and arguments that are not normal floats)
@@ -34,7 +34,7 @@ namespace d3d9::ref {
     m = high ? m * 0.5f : m;
     e -= high;  // all-ones lanes add one
     // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.1716: the series to
-    // s^7 leaves out less than 1e-7, and single precision adds less than 1e-5
+    // s^7 leaves out less than 1e-7, and single precision adds less than 2e-5
     // to the level of detail for |bias| <= 64.
     const FloatLanes s = (m - 1.0f) / (m + 1.0f), s2 = s * s;
     const FloatLanes series = 1.0f + s2 * (1.0f / 3 + s2 * (1.0f / 5 + s2 * (1.0f / 7)));
