@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "d3d9/ref/lane_level.h"
+
 namespace d3d9::ref {
 
 namespace {
@@ -414,12 +416,19 @@ void SampleTexture(const SamplerSetup& s, const TexCoordLanes& t, unsigned activ
         out = Scale(SampleLevel(GatherLevels(image, base.level0), s.magFilter, u, v), Splat(1.0f / 255.0f));
         return;
     }
+    // Without a blend of two levels only the side of 0 and of the points
+    // between levels matters: most lanes need no log2f for that.
+    const bool levelOnly = s.mipFilter != D3DTEXF_LINEAR || s.image->levelCount - 1 <= s.baseLevel;
+    FloatLanes sureLod;
+    const unsigned sure = levelOnly ? LevelOfDetailWithoutLog2(longer2, s.lodBias, minifiable, sureLod) : 0u;
     // log2 of the longer derivative's length, lane by lane.
     FloatLanes log2Longer = Splat(0.0f);
+    const unsigned exact = minifiable & ~sure;
     for (int i = 0; i < kLanes; ++i) {
-        if (minifiable & (1u << i)) log2Longer[i] = std::log2(longer2[i]);
+        if (exact & (1u << i)) log2Longer[i] = std::log2(longer2[i]);
     }
-    const FloatLanes lod = 0.5f * log2Longer + s.lodBias;
+    FloatLanes lod = 0.5f * log2Longer + s.lodBias;
+    if (sure != 0) lod = LaneMask(sure) ? sureLod : lod;
     const unsigned minified = minifiable & Bits(lod > 0.0f);
     const bool anisotropic = s.minFilter == D3DTEXF_ANISOTROPIC && s.maxAnisotropy > 1;
     const DWORD minFilter = s.minFilter == D3DTEXF_POINT ? D3DTEXF_POINT : D3DTEXF_LINEAR;
