@@ -164,13 +164,13 @@ bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std
 constexpr double kPhase = 0.0;
 constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
 
-bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, DeviceTextureFindings& findings,
-                    std::string& reason) {
+bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, SurfaceOfView& surfaces,
+                    DeviceTextureFindings& findings, std::string& reason) {
     findings.device = renderer.Which();
-    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, reason);
+    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, surfaces, reason);
     if (findings.filters.empty()) return false;
     for (const TextureFilter filter : kLevelFilters) {
-        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, reason);
+        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, surfaces, reason);
         if (!levels) return false;
         findings.levels.push_back(LevelFindings{filter, levels->rings, levels->pixels});
     }
@@ -221,6 +221,8 @@ int RunReport(const ReportOptions& options) {
         results.settings.speed = kDefaultMotionSpeed;
     }
     EdgeGeometry geometry;
+    // The tube at the report's phase, traced once if both devices place it alike.
+    SurfaceOfView surfaces;
     for (Device device : order) {
         progress.Step(std::string(DeviceName(device)) + ": creating the device");
         std::string reason;
@@ -248,7 +250,7 @@ int RunReport(const ReportOptions& options) {
         fans.push_back(std::move(findings));
         progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
         DeviceTextureFindings textureFindings;
-        if (!MeasureTexture(*renderer, ideal.image, textureFindings, reason)) return Failed(reason);
+        if (!MeasureTexture(*renderer, ideal.image, surfaces, textureFindings, reason)) return Failed(reason);
         texture.push_back(std::move(textureFindings));
         DeviceMotionFindings motionFindings;
         if (motion) {

@@ -4,6 +4,12 @@ namespace judge {
 
 std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
                                            std::string& reason) {
+    SurfaceOfView surfaces;
+    return MeasureFilterSeries(renderer, ideal, phase, surfaces, reason);
+}
+
+std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
+                                           SurfaceOfView& surfaces, std::string& reason) {
     std::vector<FilterRow> rows;
     FrameSettings settings;
     settings.phase = phase;
@@ -22,7 +28,7 @@ std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage&
     }
     // The overlay's rows are left out as the user sees them, although the
     // measured frames are drawn without it.
-    const PixelParts parts = TubeParts(TraceSurface(view), view.width, view.height,
+    const PixelParts parts = TubeParts(surfaces.For(view), view.width, view.height,
                                        DifferingRows(withOverlay.image, withoutOverlay.image));
     for (const TextureFilter filter : kTextureFilters) {
         for (const bool mipmapping : {false, true}) {
