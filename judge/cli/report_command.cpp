@@ -160,6 +160,24 @@ bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std
     return true;
 }
 
+// The findings without their frames, for the results, which need only the
+// figures: the results are copied on their way to the page, and the frames
+// along with them took a tenth of the report's time.
+DeviceFindings FiguresOf(const DeviceFindings& findings) {
+    DeviceFindings figures;
+    figures.device = findings.device;
+    figures.patterns = findings.patterns;
+    for (const EdgeRow& row : findings.edges) {
+        EdgeRow copy;
+        copy.samples = row.samples;
+        copy.refused = row.refused;
+        copy.figures = row.figures;
+        copy.limit = row.limit;
+        figures.edges.push_back(std::move(copy));
+    }
+    return figures;
+}
+
 // The filters and the level-of-detail map on one open device.
 constexpr double kPhase = 0.0;
 constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
@@ -270,8 +288,12 @@ int RunReport(const ReportOptions& options) {
     if (!WritePictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
+    // The texture's frames are written and nothing after needs them.
+    for (DeviceTextureFindings& findings : texture) {
+        for (FilterRow& row : findings.filters) row.frame = Image();
+    }
     for (std::size_t i = 0; i < results.devices.size(); ++i) {
-        results.devices[i].fan = fans[i];
+        results.devices[i].fan = FiguresOf(fans[i]);
         results.devices[i].texture = texture[i];
         results.devices[i].motion = std::move(motions[i]);
     }
