@@ -251,10 +251,13 @@ int RunReport(const ReportOptions& options) {
         results.devices.push_back(IdentifyDevice(*renderer));
         DeviceFindings findings;
         findings.device = device;
-        findings.edges = MeasureEdgeSeries(*renderer, options.samples, geometry,
-                                           [&](const std::string& what) { progress.Step(what); }, reason);
-        if (findings.edges.empty()) return Failed(reason);
+        // Each count's probe follows its fan frame, before the next count's
+        // reset: it needs no reset of its own then.
         for (int samples : options.samples) {
+            std::vector<EdgeRow> edges = MeasureEdgeSeries(
+                *renderer, {samples}, geometry, [&](const std::string& what) { progress.Step(what); }, reason);
+            if (edges.empty()) return Failed(reason);
+            findings.edges.push_back(std::move(edges.front()));
             progress.Step(std::string(DeviceName(device)) + ", " + std::to_string(samples) +
                           (samples == 1 ? " sample" : " samples") + ": sample pattern");
             std::optional<PatternResult> pattern = MeasurePattern(*renderer, samples);
