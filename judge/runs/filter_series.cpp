@@ -30,6 +30,7 @@ std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage&
     // measured frames are drawn without it.
     const PixelParts parts = TubeParts(surfaces.For(view), view.width, view.height,
                                        DifferingRows(withOverlay.image, withoutOverlay.image));
+    const IdealDetail detail = DetailOf(ideal);
     for (const TextureFilter filter : kTextureFilters) {
         for (const bool mipmapping : {false, true}) {
             settings.filter = filter;
@@ -42,7 +43,7 @@ std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage&
             FilterRow row;
             row.filter = filter;
             row.mipmapping = mipmapping;
-            row.figures = MeasureFilter(frame.image, ideal, parts);
+            row.figures = MeasureFilter(frame.image, ideal, detail, parts);
             row.frame = std::move(frame.image);
             rows.push_back(std::move(row));
         }
