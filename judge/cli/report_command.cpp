@@ -160,17 +160,35 @@ bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std
     return true;
 }
 
+// The findings without their frames, for the results, which need only the
+// figures: the results are copied on their way to the page, and the frames
+// along with them took a tenth of the report's time.
+DeviceFindings FiguresOf(const DeviceFindings& findings) {
+    DeviceFindings figures;
+    figures.device = findings.device;
+    figures.patterns = findings.patterns;
+    for (const EdgeRow& row : findings.edges) {
+        EdgeRow copy;
+        copy.samples = row.samples;
+        copy.refused = row.refused;
+        copy.figures = row.figures;
+        copy.limit = row.limit;
+        figures.edges.push_back(std::move(copy));
+    }
+    return figures;
+}
+
 // The filters and the level-of-detail map on one open device.
 constexpr double kPhase = 0.0;
 constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
 
-bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, DeviceTextureFindings& findings,
-                    std::string& reason) {
+bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, SurfaceOfView& surfaces,
+                    DeviceTextureFindings& findings, std::string& reason) {
     findings.device = renderer.Which();
-    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, reason);
+    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, surfaces, reason);
     if (findings.filters.empty()) return false;
     for (const TextureFilter filter : kLevelFilters) {
-        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, reason);
+        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, surfaces, reason);
         if (!levels) return false;
         findings.levels.push_back(LevelFindings{filter, levels->rings, levels->pixels});
     }
@@ -221,6 +239,8 @@ int RunReport(const ReportOptions& options) {
         results.settings.speed = kDefaultMotionSpeed;
     }
     EdgeGeometry geometry;
+    // The tube at the report's phase, traced once if both devices place it alike.
+    SurfaceOfView surfaces;
     for (Device device : order) {
         progress.Step(std::string(DeviceName(device)) + ": creating the device");
         std::string reason;
@@ -231,10 +251,13 @@ int RunReport(const ReportOptions& options) {
         results.devices.push_back(IdentifyDevice(*renderer));
         DeviceFindings findings;
         findings.device = device;
-        findings.edges = MeasureEdgeSeries(*renderer, options.samples, geometry,
-                                           [&](const std::string& what) { progress.Step(what); }, reason);
-        if (findings.edges.empty()) return Failed(reason);
+        // Each count's probe follows its fan frame, before the next count's
+        // reset: it needs no reset of its own then.
         for (int samples : options.samples) {
+            std::vector<EdgeRow> edges = MeasureEdgeSeries(
+                *renderer, {samples}, geometry, [&](const std::string& what) { progress.Step(what); }, reason);
+            if (edges.empty()) return Failed(reason);
+            findings.edges.push_back(std::move(edges.front()));
             progress.Step(std::string(DeviceName(device)) + ", " + std::to_string(samples) +
                           (samples == 1 ? " sample" : " samples") + ": sample pattern");
             std::optional<PatternResult> pattern = MeasurePattern(*renderer, samples);
@@ -248,7 +271,7 @@ int RunReport(const ReportOptions& options) {
         fans.push_back(std::move(findings));
         progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
         DeviceTextureFindings textureFindings;
-        if (!MeasureTexture(*renderer, ideal.image, textureFindings, reason)) return Failed(reason);
+        if (!MeasureTexture(*renderer, ideal.image, surfaces, textureFindings, reason)) return Failed(reason);
         texture.push_back(std::move(textureFindings));
         DeviceMotionFindings motionFindings;
         if (motion) {
@@ -268,8 +291,12 @@ int RunReport(const ReportOptions& options) {
     if (!WritePictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
+    // The texture's frames are written and nothing after needs them.
+    for (DeviceTextureFindings& findings : texture) {
+        for (FilterRow& row : findings.filters) row.frame = Image();
+    }
     for (std::size_t i = 0; i < results.devices.size(); ++i) {
-        results.devices[i].fan = fans[i];
+        results.devices[i].fan = FiguresOf(fans[i]);
         results.devices[i].texture = texture[i];
         results.devices[i].motion = std::move(motions[i]);
     }

@@ -11,18 +11,22 @@ std::size_t IndexOf(int x, int y, int width) {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
-// A pixel's channel less the mean of its 3 x 3 neighbourhood (clamped at the border).
+// The neighbours' columns or rows of `at`, held to the picture.
+struct Around {
+    int before, at, after;
+};
+Around AroundOf(int at, int size) { return Around{std::max(at - 1, 0), at, std::min(at + 1, size - 1)}; }
+
+// A channel less the mean of its 3 x 3 neighbourhood. The nine values are
+// added in rows, top first, each left to right: the order is part of the
+// figure, since the ideal's values are not whole numbers.
 template <typename Sample>
-double HighPass(const Sample& sample, int x, int y, int c, int width, int height) {
+double HighPass(const Sample& sample, const Around& xs, const Around& ys) {
     double sum = 0.0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = std::clamp(x + dx, 0, width - 1);
-            const int ny = std::clamp(y + dy, 0, height - 1);
-            sum += sample(nx, ny, c);
-        }
+    for (const int y : {ys.before, ys.at, ys.after}) {
+        for (const int x : {xs.before, xs.at, xs.after}) sum += sample(x, y);
     }
-    return sample(x, y, c) - sum / 9.0;
+    return sample(xs.at, ys.at) - sum / 9.0;
 }
 
 }  // namespace
@@ -53,31 +57,63 @@ std::vector<bool> DifferingRows(const Image& a, const Image& b) {
     return rows;
 }
 
-FilterFigures MeasureFilter(const Image& frame, const FloatImage& ideal, const PixelParts& parts) {
-    FilterFigures figures;
-    if (frame.width != ideal.width || frame.height != ideal.height) return figures;
-    const auto framed = [&](int x, int y, int c) {
-        const std::uint32_t pixel = frame.At(x, y);
-        return static_cast<double>(c == 0 ? RedOf(pixel) : c == 1 ? GreenOf(pixel) : BlueOf(pixel));
-    };
-    const auto idealised = [&](int x, int y, int c) { return static_cast<double>(ideal.At(x, y)[c]); };
+IdealDetail DetailOf(const FloatImage& ideal) {
+    IdealDetail detail;
+    detail.width = ideal.width;
+    detail.height = ideal.height;
+    detail.fine.resize(ideal.channels.size());
+    for (int y = 0; y < ideal.height; ++y) {
+        const Around ys = AroundOf(y, ideal.height);
+        for (int x = 0; x < ideal.width; ++x) {
+            const Around xs = AroundOf(x, ideal.width);
+            for (int c = 0; c < 3; ++c) {
+                const auto channel = [&](int nx, int ny) { return static_cast<double>(ideal.At(nx, ny)[c]); };
+                detail.fine[IndexOf(x, y, ideal.width) * 3 + static_cast<std::size_t>(c)] = HighPass(channel, xs, ys);
+            }
+        }
+    }
+    return detail;
+}
 
+FilterFigures MeasureFilter(const Image& frame, const FloatImage& ideal, const PixelParts& parts) {
+    if (frame.width != ideal.width || frame.height != ideal.height) return FilterFigures();
+    return MeasureFilter(frame, ideal, DetailOf(ideal), parts);
+}
+
+FilterFigures MeasureFilter(const Image& frame, const FloatImage& ideal, const IdealDetail& detail,
+                            const PixelParts& parts) {
+    FilterFigures figures;
+    if (frame.width != ideal.width || frame.height != ideal.height || detail.width != ideal.width ||
+        detail.height != ideal.height) {
+        return figures;
+    }
     std::array<double, kParts> absolute{};
     std::array<double, kParts> squared{};
     double detailBoth = 0.0;   // frame's high-pass . ideal's
     double detailIdeal = 0.0;  // ideal's . ideal's
     double detailFrame = 0.0;  // frame's . frame's
     for (int y = 0; y < frame.height; ++y) {
+        const Around ys = AroundOf(y, frame.height);
         for (int x = 0; x < frame.width; ++x) {
-            const std::int8_t part = parts[IndexOf(x, y, frame.width)];
+            const std::size_t index = IndexOf(x, y, frame.width);
+            const std::int8_t part = parts[index];
             if (part == kLeftOut) continue;
             ++figures.pixels[static_cast<std::size_t>(part)];
+            const Around xs = AroundOf(x, frame.width);
+            const std::uint32_t pixel = frame.pixels[index];
+            const float* idealPixel = ideal.At(x, y);
             for (int c = 0; c < 3; ++c) {
-                const double error = framed(x, y, c) - idealised(x, y, c);
+                // Whole numbers: their sum is exact in any order.
+                const int shift = 16 - 8 * c;
+                const auto framed = [&](int nx, int ny) {
+                    return static_cast<double>((frame.pixels[IndexOf(nx, ny, frame.width)] >> shift) & 0xFFu);
+                };
+                const double error =
+                    static_cast<double>((pixel >> shift) & 0xFFu) - static_cast<double>(idealPixel[c]);
                 absolute[static_cast<std::size_t>(part)] += std::abs(error);
                 squared[static_cast<std::size_t>(part)] += error * error;
-                const double fine = HighPass(framed, x, y, c, frame.width, frame.height);
-                const double fineIdeal = HighPass(idealised, x, y, c, frame.width, frame.height);
+                const double fine = HighPass(framed, xs, ys);
+                const double fineIdeal = detail.fine[index * 3 + static_cast<std::size_t>(c)];
                 detailBoth += fine * fineIdeal;
                 detailIdeal += fineIdeal * fineIdeal;
                 detailFrame += fine * fine;

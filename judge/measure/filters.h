@@ -45,6 +45,20 @@ std::vector<bool> DifferingRows(const Image& a, const Image& b);
 
 FilterFigures MeasureFilter(const Image& frame, const FloatImage& ideal, const PixelParts& parts);
 
+// The ideal's fine detail (each channel less the mean of its 3 x 3
+// neighbourhood, clamped at the border), worked out once for all the frames
+// measured against one ideal.
+struct IdealDetail {
+    int width = 0;
+    int height = 0;
+    std::vector<double> fine;  // r, g, b of each pixel in turn
+};
+IdealDetail DetailOf(const FloatImage& ideal);
+
+// The same figures with the ideal's detail given: `detail` is DetailOf(ideal).
+FilterFigures MeasureFilter(const Image& frame, const FloatImage& ideal, const IdealDetail& detail,
+                            const PixelParts& parts);
+
 // One filter and mipmapping setting measured.
 struct FilterRow {
     TextureFilter filter = TextureFilter::Point;

@@ -72,9 +72,9 @@ namespace {
 
 // The distance that best splits the bin's pixels into "below `level`" before
 // it and "at `level` or above" after it (fewest pixels on the wrong side).
-double BeginningOf(std::vector<std::pair<double, double>> alongAndLevel, int level) {
+// The bin comes sorted: every level of it scans the one order.
+double BeginningOf(const std::vector<std::pair<double, double>>& alongAndLevel, int level) {
     if (alongAndLevel.empty()) return -1.0;
-    std::sort(alongAndLevel.begin(), alongAndLevel.end());
     long wrong = 0;
     for (const auto& [along, value] : alongAndLevel) wrong += value < level - 0.5 ? 1 : 0;  // all counted as above
     long fewest = wrong;
@@ -107,6 +107,10 @@ LevelRings RingsByAngle(const std::vector<LevelPixel>& pixels, int levelCount) {
         total += std::abs(pixel.shown - pixel.asked);
     }
     if (!pixels.empty()) rings.meanDeviation = total / static_cast<double>(pixels.size());
+    for (int bin = 0; bin < kAngleBins; ++bin) {
+        std::sort(shownBins[static_cast<std::size_t>(bin)].begin(), shownBins[static_cast<std::size_t>(bin)].end());
+        std::sort(askedBins[static_cast<std::size_t>(bin)].begin(), askedBins[static_cast<std::size_t>(bin)].end());
+    }
     for (int level = 1; level < levelCount; ++level) {
         rings.shown.emplace_back();
         rings.asked.emplace_back();

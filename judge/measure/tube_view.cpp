@@ -1,7 +1,9 @@
 #include "judge/measure/tube_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -51,7 +53,38 @@ bool Usable(const ScreenCorner& corner) {
            std::isfinite(corner.around) && std::isfinite(corner.along);
 }
 
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Bit for bit, so that a view equal to the traced one traces to the same
+// surface (0.0 and -0.0 are told apart).
+bool SameView(const TubeView& a, const TubeView& b) {
+    if (a.width != b.width || a.height != b.height || a.textureWidth != b.textureWidth ||
+        a.textureHeight != b.textureHeight || a.strip.size() != b.strip.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.strip.size(); ++i) {
+        const ScreenCorner& p = a.strip[i];
+        const ScreenCorner& q = b.strip[i];
+        if (!SameBits(p.x, q.x) || !SameBits(p.y, q.y) || !SameBits(p.z, q.z) || !SameBits(p.w, q.w) ||
+            !SameBits(p.u, q.u) || !SameBits(p.v, q.v) || !SameBits(p.around, q.around) ||
+            !SameBits(p.along, q.along)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+const std::vector<SurfacePoint>& SurfaceOfView::For(const TubeView& view) {
+    if (!traced_ || !SameView(view, view_)) {
+        TraceSurface(view, surface_);
+        view_ = view;
+        traced_ = true;
+        ++traces_;
+    }
+    return surface_;
+}
 
 void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
     surface.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), SurfacePoint{});

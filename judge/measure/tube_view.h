@@ -41,6 +41,22 @@ std::vector<SurfacePoint> TraceSurface(const TubeView& view);
 // pages each time, which costs more than the tracing.
 void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface);
 
+// The surface of the last view traced, traced again only when a view differs
+// from it in any bit: the filters and the level maps of one phase, on either
+// device, look at the same tube.
+class SurfaceOfView {
+public:
+    const std::vector<SurfacePoint>& For(const TubeView& view);
+    // How often a view was traced.
+    int Traces() const { return traces_; }
+
+private:
+    bool traced_ = false;
+    int traces_ = 0;
+    TubeView view_;
+    std::vector<SurfacePoint> surface_;
+};
+
 // Pixels whose centre and all eight neighbours' centres lie on the surface:
 // their squares are wholly on it, away from the silhouette.
 std::vector<bool> InteriorPixels(const std::vector<SurfacePoint>& surface, int width, int height);

@@ -4,6 +4,12 @@ namespace judge {
 
 std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
                                            std::string& reason) {
+    SurfaceOfView surfaces;
+    return MeasureFilterSeries(renderer, ideal, phase, surfaces, reason);
+}
+
+std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
+                                           SurfaceOfView& surfaces, std::string& reason) {
     std::vector<FilterRow> rows;
     FrameSettings settings;
     settings.phase = phase;
@@ -22,8 +28,9 @@ std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage&
     }
     // The overlay's rows are left out as the user sees them, although the
     // measured frames are drawn without it.
-    const PixelParts parts = TubeParts(TraceSurface(view), view.width, view.height,
+    const PixelParts parts = TubeParts(surfaces.For(view), view.width, view.height,
                                        DifferingRows(withOverlay.image, withoutOverlay.image));
+    const IdealDetail detail = DetailOf(ideal);
     for (const TextureFilter filter : kTextureFilters) {
         for (const bool mipmapping : {false, true}) {
             settings.filter = filter;
@@ -36,7 +43,7 @@ std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage&
             FilterRow row;
             row.filter = filter;
             row.mipmapping = mipmapping;
-            row.figures = MeasureFilter(frame.image, ideal, parts);
+            row.figures = MeasureFilter(frame.image, ideal, detail, parts);
             row.frame = std::move(frame.image);
             rows.push_back(std::move(row));
         }

@@ -14,5 +14,9 @@ namespace judge {
 // Empty when a frame could not be drawn; `reason` then says why.
 std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
                                            std::string& reason);
+// The same with the tube's surface taken from `surfaces`, which traces it
+// only when the view differs from the last one.
+std::vector<FilterRow> MeasureFilterSeries(Renderer& renderer, const FloatImage& ideal, double phase,
+                                           SurfaceOfView& surfaces, std::string& reason);
 
 }  // namespace judge

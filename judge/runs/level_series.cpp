@@ -4,6 +4,12 @@ namespace judge {
 
 std::optional<TubeLevels> MeasureTubeLevels(Renderer& renderer, double phase, TextureFilter filter,
                                              std::string& reason) {
+    SurfaceOfView surfaces;
+    return MeasureTubeLevels(renderer, phase, filter, surfaces, reason);
+}
+
+std::optional<TubeLevels> MeasureTubeLevels(Renderer& renderer, double phase, TextureFilter filter,
+                                             SurfaceOfView& surfaces, std::string& reason) {
     const TubeView view = renderer.ViewTube(phase);
     if (view.strip.empty()) {
         reason = "cannot read the tube's geometry";
@@ -17,7 +23,7 @@ std::optional<TubeLevels> MeasureTubeLevels(Renderer& renderer, double phase, Te
     }
     const int levelCount = static_cast<int>(levels.size());
     const std::vector<LevelPixel> pixels =
-        LevelMap(frame, TraceSurface(view), levelCount, filter, renderer.MaxAnisotropy());
+        LevelMap(frame, surfaces.For(view), levelCount, filter, renderer.MaxAnisotropy());
     return TubeLevels{RingsByAngle(pixels, levelCount), pixels.size()};
 }
 

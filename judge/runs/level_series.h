@@ -13,5 +13,8 @@ namespace judge {
 // Nothing when the tube cannot be drawn; `reason` then says why.
 std::optional<TubeLevels> MeasureTubeLevels(Renderer& renderer, double phase, TextureFilter filter,
                                              std::string& reason);
+// The same with the tube's surface taken from `surfaces`.
+std::optional<TubeLevels> MeasureTubeLevels(Renderer& renderer, double phase, TextureFilter filter,
+                                             SurfaceOfView& surfaces, std::string& reason);
 
 }  // namespace judge

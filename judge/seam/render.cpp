@@ -228,7 +228,14 @@ RenderedFrame Renderer::Render(const FrameSettings& settings) {
 
 RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles) {
     RenderedFrame frame;
-    if (!ResetTo(samples, false)) {
+    // Right after the program's frames at this count without fog, the device
+    // is as a reset leaves it but for states that the drawing below sets
+    // itself, so it is drawn without a reset of its own: at 9 samples a reset
+    // costs more than both frames. Either way the program's next frame starts
+    // from a reset, as it did.
+    const bool freshAtThisCount = frameReset_ == std::pair<int, bool>{samples, false};
+    frameReset_.reset();
+    if (!freshAtThisCount && !ResetTo(samples, false)) {
         frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
         return frame;
     }
@@ -261,6 +268,13 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
         g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        // As the program's reset leaves them, whatever a frame drew before.
+        g_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        g_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+        g_device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
+                                                             D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA);
         g_device->SetStreamSource(0, buffer, 0, sizeof(WhiteVertex));
         g_device->SetVertexShader(nullptr);
         g_device->SetFVF(kWhiteVertexFvf);

@@ -2,7 +2,10 @@
 // table and the adapter against what GL says.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "d3d9/ref/sample_patterns.h"
 #include "judge/runs/pattern_probe.h"
@@ -61,5 +64,44 @@ TEST(HalPatterns, EqualWhatTheGlImplementationReports) {
     }
     if (compared == 0) GTEST_SKIP() << "the GL implementation reports no sample positions";
 }
+
+// A probe right after the program's frames at its count skips its own reset:
+// it must find what it finds on a device fresh from one, whatever the frames
+// before it (the tube with its overlay, the fan) left set.
+class PatternAfterFrames : public testing::TestWithParam<judge::Device> {};
+
+TEST_P(PatternAfterFrames, FindsWhatAFreshDeviceFinds) {
+    std::string reason;
+    auto fresh = judge::Renderer::Open(GetParam(), reason);
+    ASSERT_TRUE(fresh) << reason;
+    std::vector<std::optional<judge::PatternResult>> expected;
+    for (int samples : {1, 4}) expected.push_back(judge::MeasurePattern(*fresh, samples));
+    fresh.reset();
+
+    auto renderer = judge::Renderer::Open(GetParam(), reason);
+    ASSERT_TRUE(renderer) << reason;
+    const int counts[] = {1, 4};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << counts[i] << " samples");
+        judge::FrameSettings tube;
+        tube.samples = counts[i];
+        tube.filter = judge::TextureFilter::Anisotropic;
+        judge::FrameSettings fan = tube;
+        fan.tube = false;
+        fan.overlay = false;
+        renderer->Render(tube);
+        renderer->Render(fan);
+        const auto found = judge::MeasurePattern(*renderer, counts[i]);
+        ASSERT_TRUE(found.has_value());
+        ASSERT_TRUE(expected[i].has_value());
+        EXPECT_EQ(found->refused, expected[i]->refused);
+        EXPECT_EQ(found->found, expected[i]->found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Judge, PatternAfterFrames, testing::Values(judge::Device::Ref, judge::Device::Hal),
+                         [](const testing::TestParamInfo<judge::Device>& info) {
+                             return std::string(judge::DeviceName(info.param));
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "judge/measure/tube_view.h"
 
@@ -61,6 +62,48 @@ TEST(TraceSurface, AKeptBufferHoldsOnlyTheLatestTrace) {
         hits += kept[i].hit ? 1 : 0;
     }
     EXPECT_EQ(hits, 100);
+}
+
+void ExpectSameSurface(const std::vector<judge::SurfacePoint>& a, const std::vector<judge::SurfacePoint>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].hit, b[i].hit);
+        EXPECT_EQ(a[i].u, b[i].u);
+        EXPECT_EQ(a[i].v, b[i].v);
+        EXPECT_EQ(a[i].around, b[i].around);
+        EXPECT_EQ(a[i].along, b[i].along);
+        EXPECT_EQ(a[i].dudx, b[i].dudx);
+        EXPECT_EQ(a[i].dvdy, b[i].dvdy);
+    }
+}
+
+TEST(SurfaceOfView, TracesAgainOnlyWhenTheViewChangesInAnyBit) {
+    const judge::TubeView base = Strip(9.5, 4.5, 19.5, 4.5, 9.5, 14.5, 19.5, 14.5);
+    struct Change {
+        const char* name;
+        void (*apply)(judge::TubeView&);
+    };
+    const Change changes[] = {
+        {"a corner moved", [](judge::TubeView& v) { v.strip[1].x += 1.0; }},
+        {"a texture coordinate", [](judge::TubeView& v) { v.strip[2].u = 0.25; }},
+        {"0 turned into -0", [](judge::TubeView& v) { v.strip[0].around = -0.0; }},
+        {"the texture's size", [](judge::TubeView& v) { v.textureWidth = 32; }},
+        {"a corner more", [](judge::TubeView& v) { v.strip.push_back(v.strip.back()); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        judge::SurfaceOfView surfaces;
+        ExpectSameSurface(surfaces.For(base), judge::TraceSurface(base));
+        const judge::TubeView copy = base;
+        surfaces.For(copy);
+        EXPECT_EQ(surfaces.Traces(), 1) << "an equal view is not traced again";
+        judge::TubeView changed = base;
+        change.apply(changed);
+        ExpectSameSurface(surfaces.For(changed), judge::TraceSurface(changed));
+        EXPECT_EQ(surfaces.Traces(), 2);
+        ExpectSameSurface(surfaces.For(base), judge::TraceSurface(base));
+        EXPECT_EQ(surfaces.Traces(), 3) << "only the latest view is kept";
+    }
 }
 
 struct HostileCase {
