@@ -49,10 +49,10 @@ bool MeasureTubeShimmer(Renderer& renderer, const MotionOptions& options, const 
                         const std::vector<FloatImage>& ideals, Results& results, MotionOutcome& outcome,
                         std::string& reason) {
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
-    std::vector<ShimmerRow> rows =
-        MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options), SayProgress, reason);
+    // The frames are not shown: let each setting's go once measured.
+    std::vector<ShimmerRow> rows = MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options),
+                                                        SayProgress, reason, [](const FilterSetting&, const auto&) {});
     if (rows.empty()) return false;
-    for (ShimmerRow& row : rows) row.frames = {};
     outcome.table = FormatShimmerTable(options.device, rows, options.frames, options.speed);
     outcome.plot = ShimmerBarsSvg(options.device, rows);
     results.devices[0].motion.shimmer = std::move(rows);

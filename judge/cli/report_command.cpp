@@ -106,7 +106,13 @@ struct MotionCrops {
 
 constexpr int kMotionFrameMilliseconds = 100;
 
-bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& frames) {
+// The crops are kept at their own size and magnified only here, one picture at a time.
+bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& crops) {
+    std::vector<Image> frames;
+    for (const Image& crop : crops) {
+        frames.push_back(MagnifiedCrop(crop, CropRegion{name.c_str(), 0, 0, crop.width, crop.height},
+                                       kCropMagnification));
+    }
     const std::vector<std::uint8_t> bytes = EncodeAnimatedWebp(frames, kMotionFrameMilliseconds);
     std::string reason = "cannot encode " + name;
     if (!bytes.empty() && WriteFileWhole((folder / name).string(), bytes, reason)) return true;
@@ -143,21 +149,19 @@ bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std
             static_cast<std::size_t>(std::find(counts.begin(), counts.end(), samples) - counts.begin());
         if (index == counts.size()) return;
         for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
-            crops.fan[index][r].push_back(MagnifiedCrop(frame, EdgeCrops()[r], kCropMagnification));
+            crops.fan[index][r].push_back(MagnifiedCrop(frame, EdgeCrops()[r], 1));
         }
     };
     motion.crawl = MeasureCrawlSeries(renderer, counts, static_cast<int>(phases.size()), kDefaultMotionSpeed,
                                       nullptr, reason, keepCrops);
     if (motion.crawl.empty()) return false;
-    motion.shimmer = MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason);
-    if (motion.shimmer.empty()) return false;
-    for (ShimmerRow& row : motion.shimmer) {
-        std::vector<Image> frames;
-        for (const Image& frame : row.frames) frames.push_back(MagnifiedCrop(frame, TubeCrop(), kCropMagnification));
-        crops.tube.push_back(std::move(frames));
-        row.frames = {};
-    }
-    return true;
+    const auto keepTubeCrops = [&](const FilterSetting&, const std::vector<Image>& frames) {
+        std::vector<Image>& kept = crops.tube.emplace_back();
+        for (const Image& frame : frames) kept.push_back(MagnifiedCrop(frame, TubeCrop(), 1));
+    };
+    motion.shimmer =
+        MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason, keepTubeCrops);
+    return !motion.shimmer.empty();
 }
 
 // The findings without their frames, for the results, which need only the

@@ -92,7 +92,7 @@ std::vector<FilterSetting> AllFilterSettings() {
 std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
                                              const std::vector<FloatImage>& ideals,
                                              const std::vector<FilterSetting>& settings, const Progress& progress,
-                                             std::string& reason) {
+                                             std::string& reason, const ShimmerFramesSeen& framesSeen) {
     const std::string device = DeviceName(renderer.Which());
     if (phases.size() < 2 || ideals.size() != phases.size()) {
         reason = phases.size() < 2 ? "the animation needs two frames or more" : "one ideal frame per phase is needed";
@@ -132,6 +132,10 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
             row.frames.push_back(std::move(drawn.image));
         }
         row.figures = MeasureShimmer(row.frames, ideals, parts);
+        if (framesSeen) {
+            framesSeen(setting, row.frames);
+            row.frames = {};
+        }
         rows.push_back(std::move(row));
     }
     return rows;

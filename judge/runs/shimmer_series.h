@@ -3,6 +3,7 @@
 // of every phase.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,14 +36,19 @@ std::vector<FloatImage> TubeIdealsAt(const std::vector<double>& phases, const Pr
 // Each filter, mipmapping off then on, in the order the filters table uses.
 std::vector<FilterSetting> AllFilterSettings();
 
+// Each setting's frames, in order, once measured.
+using ShimmerFramesSeen = std::function<void(const FilterSetting& setting, const std::vector<Image>& frames)>;
+
 // The tube at each phase with each setting, as the viewer draws it with the
 // animation on (one sample, no overlay), measured over its inner pixels (as
 // the filters table takes them, the overlay's rows left out) against
 // `ideals`, one per phase. Empty when a frame could not be drawn or the
 // ideals do not fit; `reason` then says why. A progress line per frame.
+// With `framesSeen`, each setting's frames go there and the rows keep none:
+// a device's six settings of 32 frames would hold hundreds of megabytes.
 std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
                                              const std::vector<FloatImage>& ideals,
                                              const std::vector<FilterSetting>& settings, const Progress& progress,
-                                             std::string& reason);
+                                             std::string& reason, const ShimmerFramesSeen& framesSeen = nullptr);
 
 }  // namespace judge

@@ -86,6 +86,21 @@ TEST_P(ShimmerOnDevice, TurningTubeMeasuresZeroOnlyAgainstItsOwnFrames) {
     EXPECT_EQ(rows[0].figures.flicker.all, 0.0);
     EXPECT_GT(rows[0].figures.frameSecondDifference.all, 0.0);
     EXPECT_GT(rows[1].figures.temporalError.all, 0.0);
+
+    // Handed on instead of kept: the same frames, setting by setting, and the same figures.
+    std::vector<std::pair<FilterSetting, std::vector<Image>>> seen;
+    const auto handedOn = judge::MeasureShimmerSeries(
+        *renderer, phases, ideals, {{TextureFilter::Point, false}, {TextureFilter::Linear, true}}, nullptr, reason,
+        [&](const FilterSetting& setting, const std::vector<Image>& frames) { seen.emplace_back(setting, frames); });
+    ASSERT_EQ(handedOn.size(), 2u) << reason;
+    ASSERT_EQ(seen.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(handedOn[i].frames.empty());
+        EXPECT_EQ(seen[i].first, (FilterSetting{rows[i].filter, rows[i].mipmapping}));
+        ASSERT_EQ(seen[i].second.size(), 3u);
+        for (std::size_t t = 0; t < 3; ++t) EXPECT_EQ(seen[i].second[t].pixels, rows[i].frames[t].pixels);
+        EXPECT_EQ(handedOn[i].figures.temporalError.all, rows[i].figures.temporalError.all);
+    }
 }
 
 TEST_P(ShimmerOnDevice, PointSamplingSparklesWhereTrilinearFilteringDoesNot) {
