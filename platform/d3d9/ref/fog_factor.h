@@ -2,7 +2,6 @@
 // vertex), so that both fog the same distance alike.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,22 +19,33 @@ inline float StateFloat(const PipelineState& state, DWORD rs) {
 
 inline bool IsFogFormula(DWORD mode) { return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR; }
 
-// The factor (1: no fog, 0: all fog) at distance d; mode is EXP, EXP2 or LINEAR.
-inline float FogFactor(DWORD mode, float density, float start, float end, float d) {
-    float factor;
+// The factor (1: no fog, 0: all fog) at distance d; mode is EXP, EXP2 or
+// LINEAR. For one distance (a float) or a group's lanes of them (FloatLanes),
+// with `exp` e^x of that type, so that a pixel's table fog and a vertex's fog
+// come from one formula.
+template <typename Number, typename Exp>
+inline Number FogFactorOf(DWORD mode, float density, float start, float end, Number d, Exp exp) {
+    const Number zero{};
+    const Number one = zero + 1.0f;
+    Number factor;
     switch (mode) {
-        case D3DFOG_EXP: factor = std::exp(-density * d); break;
-        case D3DFOG_EXP2: factor = std::exp(-(density * d) * (density * d)); break;
+        case D3DFOG_EXP: factor = exp(-density * d); break;
+        case D3DFOG_EXP2: factor = exp(-(density * d) * (density * d)); break;
         default:
             // With start = end the ramp has no width: no fog before that distance, full fog from it on.
             if (end == start) {
-                factor = d < end ? 1.0f : 0.0f;
+                factor = d < end ? one : zero;
             } else {
                 factor = (end - d) / (end - start);
             }
             break;
     }
-    return std::clamp(factor, 0.0f, 1.0f);
+    // std::clamp's order of tests, which a group of lanes can take too.
+    return factor < 0.0f ? zero : (1.0f < factor ? one : factor);
+}
+
+inline float FogFactor(DWORD mode, float density, float start, float end, float d) {
+    return FogFactorOf(mode, density, start, end, d, [](float x) { return std::exp(x); });
 }
 
 }  // namespace d3d9::ref

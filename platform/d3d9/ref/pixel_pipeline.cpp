@@ -4,7 +4,6 @@
 #include "d3d9/ref/lane_exp.h"
 #include "d3d9/ref/vertex_processing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,26 +54,10 @@ bool IsAffineProjection(const D3DMATRIX& projection) {
 
 void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c) {
     if (!IsFogFormula(p.fogMode)) return;
-    // FogFactor for every lane, each operation as it does it for one.
-    auto clamp = [](FloatLanes x) { return x < 0.0f ? Splat(0.0f) : (1.0f < x ? Splat(1.0f) : x); };
-    const FloatLanes d = p.fogFromDepth ? clamp(depth) : w;
-    FloatLanes f;
-    switch (p.fogMode) {
-        case D3DFOG_EXP: f = ExpLanes(-p.fogDensity * d); break;
-        case D3DFOG_EXP2: {
-            const FloatLanes scaled = p.fogDensity * d;
-            f = ExpLanes(-scaled * scaled);
-            break;
-        }
-        default:
-            if (p.fogEnd == p.fogStart) {
-                f = d < p.fogEnd ? Splat(1.0f) : Splat(0.0f);
-            } else {
-                f = (p.fogEnd - d) / (p.fogEnd - p.fogStart);
-            }
-            break;
-    }
-    ApplyFogFactor(p, clamp(f), c);
+    const FloatLanes d = p.fogFromDepth ? (depth < 0.0f ? Splat(0.0f) : (1.0f < depth ? Splat(1.0f) : depth)) : w;
+    const FloatLanes f =
+        FogFactorOf(p.fogMode, p.fogDensity, p.fogStart, p.fogEnd, d, [](FloatLanes x) { return ExpLanes(x); });
+    ApplyFogFactor(p, f, c);
 }
 
 void ApplyFogFactor(const PixelPipeline& p, FloatLanes f, ColorLanes& c) {
