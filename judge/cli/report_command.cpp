@@ -110,8 +110,8 @@ constexpr int kMotionFrameMilliseconds = 100;
 bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& crops) {
     std::vector<Image> frames;
     for (const Image& crop : crops) {
-        frames.push_back(MagnifiedCrop(crop, CropRegion{name.c_str(), 0, 0, crop.width, crop.height},
-                                       kCropMagnification));
+        const CropRegion whole{"the whole crop", 0, 0, crop.width, crop.height};
+        frames.push_back(MagnifiedCrop(crop, whole, kCropMagnification));
     }
     const std::vector<std::uint8_t> bytes = EncodeAnimatedWebp(frames, kMotionFrameMilliseconds);
     std::string reason = "cannot encode " + name;
