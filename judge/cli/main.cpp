@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "d3d9/ref/kernels.h"
 #include "judge/cli/commands.h"
 #include "judge/output/image_file.h"
 #include "serrivue_version.h"
@@ -102,6 +103,9 @@ int Usage(const CLI::App& app, const CLI::Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reference device's instruction set is chosen before anything else, so
+    // that a refused SERRIVUE_REF_ISA ends every run the same way.
+    d3d9::ref::ActiveKernels();
     CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");

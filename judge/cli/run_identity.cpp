@@ -7,7 +7,7 @@
 #include <string>
 
 #include "judge/runs/ideal_cache.h"
-#include "judge/seam/build_kind.h"
+#include "judge/seam/ref_path.h"
 #include "serrivue_version.h"
 
 namespace judge {
@@ -71,7 +71,7 @@ MachineIdentity IdentifyMachine() {
     MachineIdentity machine;
     machine.version = SERRIVUE_VERSION;
     machine.build = BuildId();
-    machine.buildKind = BuildKind();
+    machine.refPath = RefPath();
     ReadCpu(machine);
     machine.operatingSystem = OperatingSystem();
     machine.kernel = Kernel();

@@ -34,7 +34,7 @@ std::string AdapterText(const AdapterIdentity& adapter) {
 }
 
 std::string ProgramText(const MachineIdentity& machine) {
-    return machine.program + " " + OrUnknown(machine.version) + " (" + OrUnknown(machine.buildKind) + "), build " +
+    return machine.program + " " + OrUnknown(machine.version) + " (" + OrUnknown(machine.refPath) + "), build " +
            OrUnknown(machine.build);
 }
 

@@ -366,7 +366,7 @@ Results ResultsFrom(const json& in) {
     results.machine.program = TextFrom(id.at("program"));
     results.machine.version = TextFrom(id.at("version"));
     results.machine.build = TextFrom(id.at("build"));
-    results.machine.buildKind = TextFrom(id.at("build_kind"));
+    results.machine.refPath = TextFrom(id.at("build_kind"));
     results.machine.cpuModel = TextFrom(id.at("cpu").at("model"));
     results.machine.cores = id.at("cpu").at("cores").get<int>();
     results.machine.operatingSystem = TextFrom(id.at("operating_system"));
@@ -398,7 +398,7 @@ std::string ResultsJson(const Results& results) {
     json identification = {{"program", machine.program},
                            {"version", machine.version},
                            {"build", machine.build},
-                           {"build_kind", machine.buildKind},
+                           {"build_kind", machine.refPath},
                            {"cpu", {{"model", machine.cpuModel}, {"cores", machine.cores}}},
                            {"operating_system", machine.operatingSystem},
                            {"kernel", machine.kernel},

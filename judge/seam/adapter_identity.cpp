@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/serrivue.h"
-#include "judge/seam/build_kind.h"
+#include "judge/seam/ref_path.h"
 #include "serrivue_version.h"
 
 namespace judge {
@@ -44,7 +44,7 @@ AdapterIdentity IdentifyAdapter(const Renderer& renderer) {
         if (adapter.DeviceId != 0) identity.deviceId = adapter.DeviceId;
     } else {
         identity.driver = "Serrivue";
-        identity.version = std::string(SERRIVUE_VERSION) + ", " + BuildKind() + " build";
+        identity.version = std::string(SERRIVUE_VERSION) + ", " + RefPath() + " path";
     }
     return identity;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "d3d9/hal/gl_capabilities.h"
+#include "d3d9/ref/kernels.h"
 #include "hal_test_support.h"
 #include "tests/support/device_fixture.h"
 #include "win32/win32.h"
@@ -47,7 +48,7 @@ TEST_F(HalTest, TheAdapterIsNamedByItsGlRenderer) {
     }
 }
 
-TEST(ReferenceAdapter, IsNamedWithItsKindOfBuild) {
+TEST(ReferenceAdapter, IsNamedWithTheInstructionSetThatDraws) {
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     D3DADAPTER_IDENTIFIER9 id{};
@@ -55,13 +56,7 @@ TEST(ReferenceAdapter, IsNamedWithItsKindOfBuild) {
     d3d->Release();
     EXPECT_STREQ(id.Description, "Serrivue reference rasterizer");
     EXPECT_STREQ(id.DeviceName, "REF");
-#if defined(__AVX512F__) && defined(__AVX512DQ__)
-    const char* kind = "AVX-512 build";
-#elif defined(__AVX2__)
-    const char* kind = "AVX2 build";
-#else
-    const char* kind = "SSE2 build";
-#endif
+    const std::string kind = std::string(d3d9::ref::ActiveKernels().name) + " path";
     EXPECT_NE(std::string(id.Driver).find(kind), std::string::npos) << id.Driver;
 }
 

@@ -9,25 +9,18 @@
 #include <limits>
 #include <vector>
 
-#include "d3d9/ref/lane_exp.h"
+#include "d3d9/ref/kernels.h"
 
 namespace {
 
-using d3d9::ref::ExpLanes;
-using d3d9::ref::FloatLanes;
-using d3d9::ref::kLanes;
-
-// The values that differ from the library's, as "x: ours != library's".
-std::vector<float> Mismatches(const std::vector<float>& values) {
+// The values that differ from the library's.
+std::vector<float> Mismatches(const d3d9::ref::Kernels& kernels, const std::vector<float>& values) {
+    std::vector<float> e(values.size());
+    kernels.expOfEach(values.data(), e.data(), values.size());
     std::vector<float> wrong;
-    for (std::size_t first = 0; first < values.size(); first += kLanes) {
-        FloatLanes x{};
-        for (int i = 0; i < kLanes; ++i) x[i] = values[(first + i) % values.size()];
-        const FloatLanes e = ExpLanes(x);
-        for (int i = 0; i < kLanes; ++i) {
-            const float expected = std::exp(x[i]);
-            if (std::bit_cast<std::uint32_t>(e[i]) != std::bit_cast<std::uint32_t>(expected)) wrong.push_back(x[i]);
-        }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float expected = std::exp(values[i]);
+        if (std::bit_cast<std::uint32_t>(e[i]) != std::bit_cast<std::uint32_t>(expected)) wrong.push_back(values[i]);
     }
     return wrong;
 }
@@ -53,9 +46,14 @@ TEST(LaneExp, MatchesTheLibraryToTheBit) {
                           std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
         values.push_back(special);
     }
-    const std::vector<float> wrong = Mismatches(values);
-    ASSERT_TRUE(wrong.empty()) << wrong.size() << " of " << values.size() << " differ, the first at "
-                               << wrong.front();
+    // Every instruction set this processor runs, each with its own width of group.
+    for (d3d9::ref::Isa isa : d3d9::ref::kAllIsas) {
+        if (!d3d9::ref::Runs(isa, d3d9::ref::FeaturesOfThisProcessor())) continue;
+        const d3d9::ref::Kernels& kernels = d3d9::ref::KernelsFor(isa);
+        const std::vector<float> wrong = Mismatches(kernels, values);
+        ASSERT_TRUE(wrong.empty()) << kernels.name << ": " << wrong.size() << " of " << values.size()
+                                   << " differ, the first at " << wrong.front();
+    }
 }
 
 }  // namespace

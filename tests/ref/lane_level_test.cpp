@@ -11,13 +11,9 @@
 #include <limits>
 #include <vector>
 
-#include "d3d9/ref/lane_level.h"
+#include "d3d9/ref/kernels.h"
 
 namespace {
-
-using d3d9::ref::FloatLanes;
-using d3d9::ref::kLanes;
-using d3d9::ref::LevelOfDetailWithoutLog2;
 
 // The level as the point mip filter picks it from a level of detail, among 16 levels.
 int Level(float lod) {
@@ -30,21 +26,17 @@ struct Outcome {
     float firstWrong = 0.0f;
 };
 
-Outcome Compare(const std::vector<float>& values, float bias) {
+Outcome Compare(const d3d9::ref::Kernels& kernels, const std::vector<float>& values, float bias) {
     Outcome o;
-    constexpr unsigned kAll = (1u << kLanes) - 1;
-    for (std::size_t first = 0; first < values.size(); first += kLanes) {
-        FloatLanes x{};
-        for (int i = 0; i < kLanes; ++i) x[i] = values[(first + i) % values.size()];
-        FloatLanes lod{};
-        const unsigned sure = LevelOfDetailWithoutLog2(x, bias, kAll, lod);
-        for (int i = 0; i < kLanes; ++i) {
-            if (!(sure & (1u << i))) continue;
-            ++o.sure;
-            const float exact = 0.5f * std::log2(x[i]) + bias;
-            if ((exact > 0.0f) != (lod[i] > 0.0f) || Level(exact) != Level(lod[i])) {
-                if (o.wrong++ == 0) o.firstWrong = x[i];
-            }
+    std::vector<float> lod(values.size());
+    std::vector<unsigned char> sure(values.size());
+    kernels.levelOfDetailOfEach(values.data(), values.size(), bias, lod.data(), sure.data());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!sure[i]) continue;
+        ++o.sure;
+        const float exact = 0.5f * std::log2(values[i]) + bias;
+        if ((exact > 0.0f) != (lod[i] > 0.0f) || Level(exact) != Level(lod[i])) {
+            if (o.wrong++ == 0) o.firstWrong = values[i];
         }
     }
     return o;
@@ -70,15 +62,21 @@ TEST(LaneLevel, ChoosesTheLevelTheLibraryChooses) {
                           std::numeric_limits<float>::quiet_NaN(), 1.0f, 4.0f, 2.0f}) {
         values.push_back(special);
     }
-    for (float bias : {0.0f, -0.25f, 0.5f, -1.0f, 1.75f, -3.3f, 63.0f}) {
-        const Outcome o = Compare(values, bias);
-        EXPECT_EQ(o.wrong, 0) << "bias " << bias << ": " << o.wrong << " of " << o.sure
-                              << " lanes choose otherwise, the first at " << o.firstWrong;
-        // Most lanes are decided without the library.
-        EXPECT_GT(o.sure, static_cast<long>(values.size() * 9 / 10)) << "bias " << bias;
+    // Every instruction set this processor runs, each with its own width of group.
+    for (d3d9::ref::Isa isa : d3d9::ref::kAllIsas) {
+        if (!d3d9::ref::Runs(isa, d3d9::ref::FeaturesOfThisProcessor())) continue;
+        const d3d9::ref::Kernels& kernels = d3d9::ref::KernelsFor(isa);
+        SCOPED_TRACE(kernels.name);
+        for (float bias : {0.0f, -0.25f, 0.5f, -1.0f, 1.75f, -3.3f, 63.0f}) {
+            const Outcome o = Compare(kernels, values, bias);
+            EXPECT_EQ(o.wrong, 0) << "bias " << bias << ": " << o.wrong << " of " << o.sure
+                                  << " lanes choose otherwise, the first at " << o.firstWrong;
+            // Most lanes are decided without the library.
+            EXPECT_GT(o.sure, static_cast<long>(values.size() * 9 / 10)) << "bias " << bias;
+        }
+        // A bias beyond the range the margin covers leaves every lane to the library.
+        EXPECT_EQ(Compare(kernels, values, 100.0f).sure, 0);
     }
-    // A bias beyond the range the margin covers leaves every lane to the library.
-    EXPECT_EQ(Compare(values, 100.0f).sure, 0);
 }
 
 }  // namespace

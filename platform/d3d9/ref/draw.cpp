@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "d3d9/ref/clipper.h"
+#include "d3d9/ref/kernels.h"
 #include "d3d9/ref/vertex_processing.h"
 
 namespace d3d9::ref {
@@ -108,9 +109,10 @@ void PreparedDraw::DrawBand(int i) const {
     const int rowEnd = std::min((band + 1) * bandRows_, raster_.scissor.y1);
     // The band's pending clears first, so its memory is in cache for the triangles.
     raster_.target->FlushClears(rowBegin, rowEnd);
+    const Kernels& kernels = ActiveKernels();
     for (const Triangle& tri : triangles_) {
         if (tri.bounds.y1 <= rowBegin || tri.bounds.y0 >= rowEnd) continue;
-        RasterizeTriangle(tri, raster_, pipeline_, stages_, rowBegin, rowEnd);
+        kernels.rasterizeTriangle(tri, raster_, pipeline_, stages_, rowBegin, rowEnd);
     }
 }
 

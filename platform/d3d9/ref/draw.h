@@ -7,7 +7,7 @@
 
 #include "d3d9/backend.h"
 #include "d3d9/ref/pixel_pipeline.h"
-#include "d3d9/ref/rasterizer.h"
+#include "d3d9/ref/raster_target.h"
 #include "d3d9/ref/render_target.h"
 #include "d3d9/ref/texture_cache.h"
 #include "d3d9/ref/texture_stages.h"

@@ -1,7 +1,6 @@
 #include "d3d9/ref/pixel_pipeline.h"
 
 #include "d3d9/ref/fog_factor.h"
-#include "d3d9/ref/lane_exp.h"
 #include "d3d9/ref/vertex_processing.h"
 
 #include <cmath>
@@ -50,23 +49,6 @@ PixelPipeline::PixelPipeline(const PipelineState& state, bool targetHasDepth, bo
 bool IsAffineProjection(const D3DMATRIX& projection) {
     return projection.m[0][3] == 0.0f && projection.m[1][3] == 0.0f && projection.m[2][3] == 0.0f &&
            projection.m[3][3] == 1.0f;
-}
-
-void ApplyFog(const PixelPipeline& p, FloatLanes depth, FloatLanes w, ColorLanes& c) {
-    if (!IsFogFormula(p.fogMode)) return;
-    const FloatLanes d = p.fogFromDepth ? (depth < 0.0f ? Splat(0.0f) : (1.0f < depth ? Splat(1.0f) : depth)) : w;
-    const FloatLanes f =
-        FogFactorOf(p.fogMode, p.fogDensity, p.fogStart, p.fogEnd, d, [](FloatLanes x) { return ExpLanes(x); });
-    ApplyFogFactor(p, f, c);
-}
-
-void ApplyFogFactor(const PixelPipeline& p, FloatLanes f, ColorLanes& c) {
-    const FloatLanes rest = 1.0f - f;
-    const ColorLanes fog = Splat(p.fogColor);
-    // Fog leaves alpha alone.
-    c.b = f * c.b + rest * fog.b;
-    c.g = f * c.g + rest * fog.g;
-    c.r = f * c.r + rest * fog.r;
 }
 
 }  // namespace d3d9::ref

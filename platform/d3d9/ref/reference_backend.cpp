@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "d3d9/ref/kernels.h"
 #include "testhooks/testhooks.h"
 
 namespace d3d9 {
@@ -52,14 +53,8 @@ bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
 AdapterIdentity ReferenceBackend::Identity() const {
     AdapterIdentity identity;
     identity.description = "Serrivue reference rasterizer";
-    // The widest vector instructions this build shades with (pixel_lanes.h).
-#if defined(__AVX512F__) && defined(__AVX512DQ__)
-    identity.driver = "Serrivue reference rasterizer, AVX-512 build";
-#elif defined(__AVX2__)
-    identity.driver = "Serrivue reference rasterizer, AVX2 build";
-#else
-    identity.driver = "Serrivue reference rasterizer, SSE2 build";
-#endif
+    // The instruction set whose kernels draw (kernels.h).
+    identity.driver = std::string("Serrivue reference rasterizer, ") + ActiveKernels().name + " path";
     return identity;
 }
 

@@ -1,16 +1,11 @@
 #include "d3d9/ref/render_target.h"
 
-#include <emmintrin.h>
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
+#include "d3d9/ref/kernels.h"
 #include "d3d9/ref/sample_patterns.h"
-#include "d3d9/ref/sample_words.h"
 
 namespace d3d9::ref {
 
@@ -45,154 +40,6 @@ std::uint32_t RenderTarget::QuantizeDepth(float z) const {
     const double clamped = std::clamp(static_cast<double>(z), 0.0, 1.0);
     return static_cast<std::uint32_t>(std::lround(clamped * DepthMax()));
 }
-
-namespace {
-
-// Fills words or halfwords with the widest stores the processor has: clears
-// touch every sample of the frame, and wide stores fill memory about twice as
-// fast as four words at a time. A word holding the value once (or, for
-// halfwords, twice) is repeated across each vector.
-template <typename T>
-void Fill(T* p, std::size_t count, T value) {
-    static_assert(sizeof(T) == 4 || sizeof(T) == 2);
-    const auto pattern = static_cast<int>(sizeof(T) == 4 ? value : value * 0x10001u);
-    std::size_t i = 0;
-#if defined(__AVX512F__)
-    const __m512i wide = _mm512_set1_epi32(pattern);
-    for (; i + 64 / sizeof(T) <= count; i += 64 / sizeof(T)) _mm512_storeu_si512(p + i, wide);
-#elif defined(__AVX2__)
-    const __m256i wide = _mm256_set1_epi32(pattern);
-    for (; i + 32 / sizeof(T) <= count; i += 32 / sizeof(T)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), wide);
-    }
-#endif
-    const __m128i v = _mm_set1_epi32(pattern);
-    for (; i + 16 / sizeof(T) <= count; i += 16 / sizeof(T)) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    for (; i < count; ++i) p[i] = value;
-}
-
-#ifdef __AVX2__
-// Four pixels of four samples each averaged at once, x = 0, 4, 8, ... up to
-// `pixels` rounded down to four; returns how many were done. The sums and the
-// rounding are the same whole numbers as one pixel at a time.
-int AverageFourSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
-    // Each pixel's bytes sorted by channel: four blues, four greens, ...
-    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
-                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1), two = _mm256_set1_epi32(2);
-    // After packing, the pixels lie in the order 0, 2, 1, 3 of the dwords 0, 1, 4, 5.
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto average = [&](const std::uint32_t* twoPixels) {
-        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(twoPixels));
-        // Byte pairs, then word pairs: each channel's four samples summed in a dword.
-        const __m256i sums = _mm256_madd_epi16(
-            _mm256_maddubs_epi16(_mm256_shuffle_epi8(samples, byChannel), ones8), ones16);
-        return _mm256_srli_epi32(_mm256_add_epi32(sums, two), 2);
-    };
-    int x = 0;
-    for (; x + 4 <= pixels; x += 4, src += 16) {
-        const __m256i words = _mm256_packus_epi32(average(src), average(src + 8));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
-    }
-    return x;
-}
-
-// The same for pixels of three samples, four at a time: each pixel's words
-// are read with the next pixel's first, which is masked out, and summed as
-// four samples are. Stops one pixel short of the row's end, so that no word
-// beyond the row is read. The quotient by three is the exact multiplication
-// of AverageRows.
-int AverageThreeSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
-    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
-                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i three = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m256i ones8 = _mm256_set1_epi8(1), ones16 = _mm256_set1_epi16(1);
-    const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>((65536 + 2) / 3));
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto sums = [&](const std::uint32_t* twoPixels) {
-        const __m256i words = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(twoPixels))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(twoPixels + 3)), 1);
-        return _mm256_madd_epi16(
-            _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_and_si256(words, three), byChannel), ones8), ones16);
-    };
-    int x = 0;
-    for (; x + 5 <= pixels; x += 4, src += 12) {
-        // Channel sums of pixels 0, 2 in the low halves and 1, 3 in the high: packing keeps that order.
-        const __m256i total = _mm256_add_epi16(_mm256_packus_epi32(sums(src), sums(src + 6)), ones16);
-        const __m256i average = _mm256_mulhi_epu16(total, reciprocal);
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(average, average), order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
-    }
-    return x;
-}
-
-// The same for pixels of two samples, eight at a time.
-int AverageTwoSampleRow(const std::uint32_t* src, int pixels, std::uint32_t* dst) {
-    // Each pixel's bytes sorted by channel: its two blues, its two greens, ...
-    const __m256i byChannel = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
-                                               0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m256i ones8 = _mm256_set1_epi8(1), one = _mm256_set1_epi16(1);
-    auto average = [&](const std::uint32_t* fourPixels) {
-        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fourPixels));
-        const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(samples, byChannel), ones8);
-        return _mm256_srli_epi16(_mm256_add_epi16(sums, one), 1);
-    };
-    int x = 0;
-    for (; x + 8 <= pixels; x += 8, src += 16) {
-        // Packing works within each 128-bit half: pixels 0, 1, 4, 5, then 2, 3, 6, 7.
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(average(src), average(src + 8)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), bytes);
-    }
-    return x;
-}
-#endif
-
-#if defined(__AVX512BW__) && defined(__AVX512VL__)
-// Pixels of 5 to 8 samples, four at a time (the 20 to 32 words of two
-// vectors), up to `pixels` rounded down to four; returns how many were done.
-// Sample s of each pixel is picked out of the run of words, its bytes widened
-// and added: the sums and the rounding are the same whole numbers as one pixel
-// at a time. (With 9 and more samples only two pixels fit, and one at a time
-// is as fast.)
-int AverageFewSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, std::uint32_t* dst) {
-    constexpr int kStep = 4;
-    const int words = kStep * static_cast<int>(n);
-    const auto highWords = static_cast<__mmask16>((1u << (words - 16)) - 1);
-    __m512i pick[8];
-    for (std::uint32_t s = 0; s < n; ++s) {
-        alignas(64) std::int32_t index[16] = {};
-        for (int p = 0; p < kStep; ++p) index[p] = p * static_cast<int>(n) + static_cast<int>(s);
-        pick[s] = _mm512_load_si512(index);
-    }
-    const __m512i half = _mm512_set1_epi16(static_cast<short>(n / 2));
-    const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
-    // See AverageRows for why the product gives the exact quotient.
-    const __m512i reciprocal = _mm512_set1_epi16(static_cast<short>((65536 + n - 1) / n));
-    const __m256i zero = _mm256_setzero_si256();
-    int x = 0;
-    for (; x + kStep <= pixels; x += kStep, src += words) {
-        const __m512i low = _mm512_loadu_si512(src);
-        const __m512i high = _mm512_maskz_loadu_epi32(highWords, src + 16);
-        // Channel sums in 16-bit lanes, at most 16 x 255: four per pixel.
-        __m512i sum = _mm512_setzero_si512();
-        for (std::uint32_t s = 0; s < n; ++s) {
-            const __m512i samples = _mm512_permutex2var_epi32(low, pick[s], high);
-            // The masked extract keeps GCC from warning about the unmasked one.
-            sum = _mm512_add_epi16(sum, _mm512_cvtepu8_epi16(_mm512_mask_extracti64x4_epi64(zero, 0xF, samples, 0)));
-        }
-        const __m512i total = _mm512_add_epi16(sum, half);
-        const __m512i average = shift >= 0 ? _mm512_srl_epi16(total, _mm_cvtsi32_si128(shift))
-                                           : _mm512_mulhi_epu16(total, reciprocal);
-        const __m256i bytes = _mm512_mask_cvtepi16_epi8(zero, 0xFFFFFFFF, average);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
-    }
-    return x;
-}
-#endif
-
-}  // namespace
 
 PixelRect RenderTarget::BandRect(int band) const {
     return {0, band * kBandRows, width_, std::min((band + 1) * kBandRows, height_)};
@@ -251,11 +98,11 @@ void RenderTarget::FillRow(const std::vector<PendingClear>& list, int y, bool co
     auto fill = [&](const PendingClear& clear, int x0, int x1) {
         const std::size_t n = static_cast<std::size_t>(x1 - x0) * samples_;
         if (color) {
-            Fill(ColorAt(x0, y), n, clear.colorValue);
+            ActiveKernels().fillWords(ColorAt(x0, y), n, clear.colorValue);
         } else if (depthFormat_ == D3DFMT_D16) {
-            Fill(Depth16At(x0, y), n, static_cast<std::uint16_t>(clear.depthValue));
+            ActiveKernels().fillHalfwords(Depth16At(x0, y), n, static_cast<std::uint16_t>(clear.depthValue));
         } else {
-            Fill(Depth32At(x0, y), n, clear.depthValue);
+            ActiveKernels().fillWords(Depth32At(x0, y), n, clear.depthValue);
         }
     };
     // From the last clear back, each fills only what no later one has.
@@ -311,8 +158,8 @@ void RenderTarget::ResolveBandInto(int band, std::uint32_t* out, std::size_t pit
             std::find_if(list.rbegin(), list.rend(), [](const PendingClear& c) { return c.color; });
         if (lastColor != list.rend() && lastColor->rect == rows) {
             for (int y = rows.y0; y < rows.y1; ++y) {
-                Fill(out + static_cast<std::size_t>(y) * pitchInPixels, static_cast<std::size_t>(width_),
-                          lastColor->colorValue);
+                ActiveKernels().fillWords(out + static_cast<std::size_t>(y) * pitchInPixels,
+                                          static_cast<std::size_t>(width_), lastColor->colorValue);
             }
             return;
         }
@@ -329,52 +176,8 @@ void RenderTarget::ResolveBandInto(int band, std::uint32_t* out, std::size_t pit
 
 void RenderTarget::AverageRows(int y0, int y1, std::uint32_t* out, std::size_t pitchInPixels) {
     if (samples_ <= 1) return;
-    const std::uint32_t n = samples_;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i halfWords = _mm_set1_epi16(static_cast<short>(n / 2));
-    const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
-    // x / n for x = sum + n / 2 <= 15 x 255 + 7 as (x * ceil(2^16 / n)) >> 16: the
-    // product is off by less than x / 2^16 < 1 / 16, too little to reach the
-    // next whole number for n up to 15, so the quotient is exact.
-    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>((65536 + n - 1) / n));
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* src = ColorAt(0, y);
-        std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
-        int x = 0;
-#ifdef __AVX2__
-        if (n == 4 || n == 2) {
-            x = n == 4 ? AverageFourSampleRow(src, width_, dst) : AverageTwoSampleRow(src, width_, dst);
-        } else if (n == 3) {
-            x = AverageThreeSampleRow(src, width_, dst);
-        } else {
-#if defined(__AVX512BW__) && defined(__AVX512VL__)
-            if (n >= 5 && n <= 8) x = AverageFewSampleRow(src, width_, n, dst);
-#endif
-        }
-        src += static_cast<std::size_t>(x) * n;
-#endif
-        for (; x < width_; ++x, src += n) {
-            // Channel sums in 16-bit lanes: at most 16 x 255.
-            __m128i sum = zero;
-            std::uint32_t s = 0;
-            // Four samples at a time: two per half of the 16-bit lanes, folded together below.
-            for (; s + 4 <= n; s += 4) {
-                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
-                sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
-            }
-            if (s < n) {
-                // The last one to three samples; the rest of the four read as 0.
-                const __m128i four = detail::LoadWords(src + s, (1u << (n - s)) - 1);
-                sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
-            }
-            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-            // Round to nearest, (sum + n / 2) / n; the average of N equal samples is that sample.
-            const __m128i total = _mm_add_epi16(sum, halfWords);
-            const __m128i average = shift >= 0 ? _mm_srl_epi16(total, _mm_cvtsi32_si128(shift))
-                                               : _mm_mulhi_epu16(total, reciprocal);
-            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
-        }
-    }
+    ActiveKernels().averageRows(ColorAt(0, y0), width_, samples_, y1 - y0, out + static_cast<std::size_t>(y0) * pitchInPixels,
+                                pitchInPixels);
 }
 
 }  // namespace d3d9::ref

@@ -27,42 +27,11 @@ bool PassesCurrent(DWORD op, DWORD arg1, DWORD arg2) {
     return false;
 }
 
-struct ArgumentSources {
-    const ColorLanes& diffuse;
-    const ColorLanes& current;
-    const ColorLanes& texture;
-    const ColorLanes& factor;
-};
-
-[[gnu::always_inline]] inline ColorLanes Argument(DWORD arg, const ArgumentSources& src) {
-    ColorLanes c;
-    switch (arg & D3DTA_SELECTMASK) {
-        case D3DTA_DIFFUSE: c = src.diffuse; break;
-        case D3DTA_TEXTURE: c = src.texture; break;
-        case D3DTA_TFACTOR: c = src.factor; break;
-        default: c = src.current; break;
-    }
-    if (arg & D3DTA_ALPHAREPLICATE) c = {c.a, c.a, c.a, c.a};
-    if (arg & D3DTA_COMPLEMENT) c = {1.0f - c.b, 1.0f - c.g, 1.0f - c.r, 1.0f - c.a};
-    return c;
-}
-
-[[gnu::always_inline]] inline ColorLanes Operate(const TextureStages::Operation& op, const ArgumentSources& src) {
-    switch (op.op) {
-        case D3DTOP_SELECTARG1: return Argument(op.arg1, src);
-        case D3DTOP_SELECTARG2: return Argument(op.arg2, src);
-        default: {  // D3DTOP_MODULATE
-            const ColorLanes a = Argument(op.arg1, src), b = Argument(op.arg2, src);
-            return {a.b * b.b, a.g * b.g, a.r * b.r, a.a * b.a};
-        }
-    }
-}
-
 }  // namespace
 
 TextureStages::TextureStages(const PipelineState& state, TextureCache& textures, DWORD maxAnisotropy,
                              int texCoordSets)
-    : textureFactor_(Splat(UnpackColor(state.renderStates[D3DRS_TEXTUREFACTOR]))) {
+    : textureFactor_(UnpackColor(state.renderStates[D3DRS_TEXTUREFACTOR])) {
     for (DWORD s = 0; s < D3D_TEXTURESTAGE_COUNT; ++s) {
         const DWORD* ts = state.stageStates[s];
         if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -94,35 +63,6 @@ TextureStages::TextureStages(const PipelineState& state, TextureCache& textures,
                              !stage.colorPasses && !stage.alphaPasses;
         stages_.push_back(stage);
     }
-}
-
-void TextureStages::Shade(const StageInputs& in, ColorLanes& out) const {
-    ColorLanes current = in.diffuse;
-    for (const Stage& stage : stages_) {
-        ColorLanes texture = SplatColor(0, 0, 0, 1);
-        if (stage.samples) {
-            if (stage.texCoordSet >= 0) {
-                SampleTexture(stage.sampler, in.texCoords[stage.texCoordSet], in.active, texture);
-            } else {
-                const FloatLanes zero = Splat(0.0f);
-                SampleTexture(stage.sampler, TexCoordLanes{zero, zero, zero, zero, zero, zero}, in.active, texture);
-            }
-        }
-        if (stage.takesTexture) {
-            current = texture;
-            continue;
-        }
-        // Blue, green and red take the colour operation; alpha the alpha operation.
-        const ArgumentSources src{in.diffuse, current, texture, textureFactor_};
-        ColorLanes next = current;
-        if (!stage.colorPasses) {
-            const ColorLanes colour = Operate(stage.color, src);
-            next.b = colour.b, next.g = colour.g, next.r = colour.r;
-        }
-        if (!stage.alphaPasses) next.a = Operate(stage.alpha, src).a;
-        current = next;
-    }
-    out = current;
 }
 
 }  // namespace d3d9::ref

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "d3d9/backend.h"
-#include "d3d9/ref/texture_sampler.h"
+#include "d3d9/ref/color.h"
+#include "d3d9/ref/sampler_setup.h"
+#include "d3d9/ref/texture_cache.h"
 
 namespace d3d9::ref {
-
-// What the stages see of a group of pixels.
-struct StageInputs {
-    ColorLanes diffuse;
-    const TexCoordLanes* texCoords;  // per coordinate set
-    unsigned active;                 // the lanes that are drawn
-};
 
 class TextureStages {
 public:
@@ -28,7 +23,6 @@ public:
 
     // Bit i set when some stage reads coordinate set i.
     unsigned TexCoordSetsRead() const { return setsRead_; }
-    void Shade(const StageInputs& in, ColorLanes& out) const;
 
     struct Operation {
         DWORD op;
@@ -36,7 +30,6 @@ public:
         DWORD arg2;
     };
 
-private:
     struct Stage {
         Operation color;
         Operation alpha;
@@ -47,9 +40,13 @@ private:
         int texCoordSet;  // -1: no coordinates, the texture is read at (0, 0)
         SamplerSetup sampler;
     };
+    // The enabled stages that change the colour, in order (see kernels/stage_shading.h).
+    const std::vector<Stage>& Stages() const { return stages_; }
+    const Color& TextureFactor() const { return textureFactor_; }
 
+private:
     std::vector<Stage> stages_;
-    ColorLanes textureFactor_;
+    Color textureFactor_;
     unsigned setsRead_ = 0;
 };
 

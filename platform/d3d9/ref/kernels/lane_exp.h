@@ -10,12 +10,15 @@
 // number), call the library, except those whose result is plainly 0.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <cmath>
 #include <cstdint>
 
-#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/kernels/pixel_lanes.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 namespace lane_exp_detail {
 
@@ -73,4 +76,5 @@ using Int64Lanes = std::int64_t __attribute__((vector_size(8 * kLanes)));
     return library == 0 ? fast : lane_exp_detail::ExpByLibrary(x, fast, library);
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -4,6 +4,8 @@
 // touch the next pixel's, which may belong to another thread's band.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
@@ -11,7 +13,9 @@
 
 #include <cstdint>
 
-namespace d3d9::ref::detail {
+namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
+namespace detail {
 
 #if defined(__AVX512VL__) && defined(__AVX512BW__)
 inline __m128i LoadWords(const std::uint32_t* p, unsigned bits) {
@@ -70,4 +74,6 @@ inline void StoreHalfwords(std::uint16_t* p, unsigned bits, __m128i values) {
 }
 #endif
 
-}  // namespace d3d9::ref::detail
+}  // namespace detail
+}  // namespace SERRIVUE_LANES_NAMESPACE
+}  // namespace d3d9::ref

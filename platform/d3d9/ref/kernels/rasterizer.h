@@ -3,23 +3,18 @@
 // covered sample that passes.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/pixel_pipeline.h"
-#include "d3d9/ref/render_target.h"
-#include "d3d9/ref/sample_patterns.h"
+#include "d3d9/ref/raster_target.h"
 #include "d3d9/ref/texture_stages.h"
 #include "d3d9/ref/triangle_setup.h"
 
 namespace d3d9::ref {
-
-struct RasterTarget {
-    RenderTarget* target;
-    PixelRect scissor;         // the viewport inside the target
-    SamplePattern pattern;     // where coverage and depth are taken
-    std::uint32_t sampleMask;  // D3DRS_MULTISAMPLEMASK
-};
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 // Rasterizes the rows [rowBegin, rowEnd) of the triangle.
 void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
                        const TextureStages& stages, int rowBegin, int rowEnd);
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -13,12 +13,15 @@
 // need the library.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <cmath>
 #include <cstdint>
 
-#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/kernels/pixel_lanes.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 // The bits of the lanes of `x` whose level of detail the returned floats
 // stand in for; only lanes of `wanted` are worked out.
@@ -51,4 +54,5 @@ namespace d3d9::ref {
     return sure;
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -3,17 +3,21 @@
 // write mask.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <emmintrin.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/kernels/blend.h"
+#include "d3d9/ref/kernels/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
-#include "d3d9/ref/sample_words.h"
+#include "d3d9/ref/kernels/sample_words.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 namespace detail {
 
@@ -108,4 +112,5 @@ template <UINT N>
     }
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

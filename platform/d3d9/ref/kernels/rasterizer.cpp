@@ -1,15 +1,18 @@
-#include "d3d9/ref/rasterizer.h"
+#include "d3d9/ref/kernels/rasterizer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "d3d9/ref/color_write.h"
-#include "d3d9/ref/depth_test.h"
-#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/kernels/color_write.h"
+#include "d3d9/ref/kernels/depth_test.h"
+#include "d3d9/ref/kernels/fog_lanes.h"
+#include "d3d9/ref/kernels/pixel_lanes.h"
+#include "d3d9/ref/kernels/stage_shading.h"
 #include "d3d9/ref/vertex_processing.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 namespace {
 
@@ -133,7 +136,7 @@ WordLanes ShadeLanes(const Triangle& tri, const PixelPipeline& pipeline, const T
     in.texCoords = coords;
     in.active = active;
     ColorLanes color;
-    stages.Shade(in, color);
+    ShadeStages(stages, in, color);
     if (pipeline.fogMode != D3DFOG_NONE) {
         const FloatLanes depth = static_cast<float>(tri.depthAt) + (static_cast<float>(tri.depthDx) * fx +
                                                                      static_cast<float>(tri.depthDy) * fy);
@@ -312,4 +315,5 @@ void RasterizeTriangle(const Triangle& tri, const RasterTarget& rt, const PixelP
     }
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -6,6 +6,8 @@
 // compiler's own, one register each.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <cstdint>
 
 #ifdef __AVX2__
@@ -15,6 +17,7 @@
 #include "d3d9/ref/color.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 #if defined(__AVX512F__) && defined(__AVX512DQ__)
 #define SERRIVUE_LANES_AVX512 1
@@ -130,4 +133,5 @@ inline WordLanes PackLanes(const ColorLanes& c) {
     return channel(c.b) | (channel(c.g) << 8) | (channel(c.r) << 16) | (channel(c.a) << 24);
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

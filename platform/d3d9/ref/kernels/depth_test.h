@@ -3,6 +3,8 @@
 // sample and rounded to the buffer's integer steps.
 #pragma once
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
+
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
@@ -13,12 +15,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "d3d9/ref/pixel_lanes.h"
+#include "d3d9/ref/kernels/pixel_lanes.h"
 #include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/sample_patterns.h"
-#include "d3d9/ref/sample_words.h"
+#include "d3d9/ref/kernels/sample_words.h"
 
 namespace d3d9::ref {
+inline namespace SERRIVUE_LANES_NAMESPACE {
 
 // A pixel's depth samples in a 16-bit or a 32-bit buffer.
 struct DepthSamples {
@@ -207,4 +210,5 @@ template <UINT N>
     }
 }
 
+}  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -1,0 +1,96 @@
+#include "d3d9/ref/kernels.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace d3d9::ref {
+
+// Each set's table, from the folder built once per instruction set.
+namespace isa_sse2 {
+extern const Kernels kKernels;
+}
+namespace isa_avx2 {
+extern const Kernels kKernels;
+}
+namespace isa_avx512 {
+extern const Kernels kKernels;
+}
+
+ProcessorFeatures FeaturesOfThisProcessor() {
+    __builtin_cpu_init();
+    ProcessorFeatures features;
+    features.avx2 = __builtin_cpu_supports("avx2");
+    features.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return features;
+}
+
+namespace {
+
+struct IsaName {
+    const char* name;  // as SERRIVUE_REF_ISA gives it
+    Isa isa;
+    const char* needs;  // what the processor must have
+};
+
+constexpr IsaName kIsaNames[] = {
+    {"sse2", Isa::Sse2, "SSE2"},
+    {"avx2", Isa::Avx2, "AVX2"},
+    {"avx512", Isa::Avx512, "AVX-512 (F, DQ, BW, VL)"},
+};
+
+}  // namespace
+
+std::optional<Isa> ChooseIsa(const char* forced, const ProcessorFeatures& features, std::string& refusal) {
+    refusal.clear();
+    if (forced == nullptr || *forced == '\0') {
+        if (features.avx512) return Isa::Avx512;
+        return features.avx2 ? Isa::Avx2 : Isa::Sse2;
+    }
+    for (const IsaName& n : kIsaNames) {
+        if (std::strcmp(forced, n.name) != 0) continue;
+        if (Runs(n.isa, features)) return n.isa;
+        refusal = std::string("SERRIVUE_REF_ISA=") + forced + ": this processor has no " + n.needs;
+        return std::nullopt;
+    }
+    refusal = std::string("SERRIVUE_REF_ISA=") + forced + ": not one of sse2, avx2, avx512";
+    return std::nullopt;
+}
+
+bool Runs(Isa isa, const ProcessorFeatures& features) {
+    switch (isa) {
+        case Isa::Avx512: return features.avx512;
+        case Isa::Avx2: return features.avx2;
+        default: return true;  // every x86-64 processor has SSE2
+    }
+}
+
+const Kernels& KernelsFor(Isa isa) {
+    switch (isa) {
+        case Isa::Avx512: return isa_avx512::kKernels;
+        case Isa::Avx2: return isa_avx2::kKernels;
+        default: return isa_sse2::kKernels;
+    }
+}
+
+namespace {
+
+const Kernels& ChooseOrExit() {
+    std::string refusal;
+    const std::optional<Isa> isa = ChooseIsa(std::getenv("SERRIVUE_REF_ISA"), FeaturesOfThisProcessor(), refusal);
+    if (!isa) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        std::exit(1);
+    }
+    return KernelsFor(*isa);
+}
+
+}  // namespace
+
+const Kernels& ActiveKernels() {
+    static const Kernels& chosen = ChooseOrExit();
+    return chosen;
+}
+
+}  // namespace d3d9::ref
