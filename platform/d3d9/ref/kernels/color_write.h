@@ -3,8 +3,6 @@
 // write mask.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <emmintrin.h>
 
 #include <bit>
@@ -12,9 +10,10 @@
 #include <cstring>
 
 #include "d3d9/ref/kernels/blend.h"
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/kernels/pixel_lanes.h"
-#include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/kernels/sample_words.h"
+#include "d3d9/ref/pixel_pipeline.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {

@@ -4,14 +4,14 @@
 // touch the next pixel's, which may belong to another thread's band.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
 
 #include <cstdint>
+
+#include "d3d9/ref/kernels/lanes_namespace.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
