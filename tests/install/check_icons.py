@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""The installed icons: each PNG has its folder's size and is the icon's
+drawing rasterized at that size, and the scalable icon is an SVG with a
+viewBox.
+
+usage: check_icons.py HICOLOR_FOLDER RESOURCES_FOLDER
+
+Every pixel of a PNG that lies wholly inside one colour of the drawing
+(resources/icon_design.py) must have that colour. A small bitmap scaled up
+fails this: its pixels' edges are the small bitmap's, off the drawing's edges
+by up to half a small pixel, and a filtered scaling also blurs colours well
+away from the edges. The check is shown to catch that on the 32 px icon
+scaled up to each larger size.
+"""
+
+import os
+import sys
+import xml.etree.ElementTree as ElementTree
+
+from PIL import Image
+
+TOLERANCE = 2  # per channel, for rounding in the rasterizer
+
+
+def fail(message):
+    sys.exit("FAIL: " + message)
+
+
+def off_drawing(picture, design):
+    """The first pixel that lies wholly in one colour of the drawing but has
+    another colour, or None."""
+    size = picture.width
+    unit = design.SIZE / size
+    # A pixel's corners lie half a diagonal from its centre; a little more
+    # allows for where the rasterizer puts an edge within a sample.
+    margin = unit * 0.75
+    pixels = picture.convert("RGB").load()
+    for y in range(size):
+        for x in range(size):
+            cx, cy = (x + 0.5) * unit, (y + 0.5) * unit
+            if design.distance_to_an_edge(cx, cy) <= margin:
+                continue
+            want = design.PALETTE[design.region_at(cx, cy)]
+            got = pixels[x, y]
+            if any(abs(a - b) > TOLERANCE for a, b in zip(got, want)):
+                return (x, y, got, want)
+    return None
+
+
+def main():
+    theme, resources = sys.argv[1], sys.argv[2]
+    sys.path.insert(0, resources)
+    import icon_design
+
+    pngs = {}
+    for folder in sorted(os.listdir(theme)):
+        if folder == "scalable":
+            continue
+        width, height = (int(n) for n in folder.split("x"))
+        picture = Image.open(os.path.join(theme, folder, "apps", "serrivue.png"))
+        if picture.size != (width, height):
+            fail(f"{folder}: the picture is {picture.size[0]}x{picture.size[1]}")
+        wrong = off_drawing(picture, icon_design)
+        if wrong:
+            fail(f"{folder}: pixel {wrong[0]},{wrong[1]} is {wrong[2]}, the drawing there is {wrong[3]}")
+        pngs[width] = picture
+    if 32 not in pngs:
+        fail("no 32x32 icon")
+    for size in sorted(pngs):
+        if size > 32:
+            for name, method in (("nearest", Image.NEAREST), ("bilinear", Image.BILINEAR)):
+                scaled = pngs[32].convert("RGB").resize((size, size), method)
+                if off_drawing(scaled, icon_design) is None:
+                    fail(f"the check does not tell the {size} px icon from the 32 px one scaled up ({name})")
+
+    svg = os.path.join(theme, "scalable", "apps", "serrivue.svg")
+    try:
+        root = ElementTree.parse(svg).getroot()
+    except (OSError, ElementTree.ParseError) as error:
+        fail(f"{svg}: {error}")
+    if root.tag != "{http://www.w3.org/2000/svg}svg":
+        fail(f"{svg}: the root element is {root.tag}, not an SVG")
+    view_box = root.get("viewBox", "").replace(",", " ").split()
+    try:
+        numbers = [float(n) for n in view_box]
+    except ValueError:
+        numbers = []
+    if len(numbers) != 4 or numbers[2] <= 0 or numbers[3] <= 0:
+        fail(f"{svg}: no usable viewBox ({root.get('viewBox')!r})")
+    print(f"icons checked: {', '.join(f'{s}x{s}' for s in sorted(pngs))} and the SVG")
+
+
+if __name__ == "__main__":
+    main()
