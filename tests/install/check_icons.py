@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The installed icons: each PNG has its folder's size and is the icon's
 drawing rasterized at that size, and the scalable icon is an SVG with a
-viewBox.
+viewBox; and the program's own icon resource is the same drawing, one colour
+a pixel, so the title bar and the menu show the same icon.
 
 usage: check_icons.py HICOLOR_FOLDER RESOURCES_FOLDER
 
@@ -73,6 +74,17 @@ def main():
                 if off_drawing(scaled, icon_design) is None:
                     fail(f"the check does not tell the {size} px icon from the 32 px one scaled up ({name})")
 
+    with Image.open(os.path.join(resources, "serrivue.ico")) as ico:
+        resource = ico.convert("RGB")
+    if resource.size != (icon_design.SIZE, icon_design.SIZE):
+        fail(f"serrivue.ico is {resource.size[0]}x{resource.size[1]}")
+    for y in range(icon_design.SIZE):
+        for x in range(icon_design.SIZE):
+            want = icon_design.PALETTE[icon_design.region_at(x + 0.5, y + 0.5)]
+            if resource.getpixel((x, y)) != want:
+                fail(f"serrivue.ico: pixel {x},{y} is {resource.getpixel((x, y))}, the drawing there is {want}"
+                     " (run resources/generate_resources.py)")
+
     svg = os.path.join(theme, "scalable", "apps", "serrivue.svg")
     try:
         root = ElementTree.parse(svg).getroot()
@@ -87,7 +99,7 @@ def main():
         numbers = []
     if len(numbers) != 4 or numbers[2] <= 0 or numbers[3] <= 0:
         fail(f"{svg}: no usable viewBox ({root.get('viewBox')!r})")
-    print(f"icons checked: {', '.join(f'{s}x{s}' for s in sorted(pngs))} and the SVG")
+    print(f"icons checked: {', '.join(f'{s}x{s}' for s in sorted(pngs))}, the SVG and the resource")
 
 
 if __name__ == "__main__":
