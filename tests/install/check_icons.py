@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The installed icons: each PNG has its folder's size and is the icon's
 drawing rasterized at that size, and the scalable icon is an SVG with a
-viewBox; and the program's own icon resource is the same drawing, one colour
+viewBox that Chromium draws as the same drawing; and the program's own icon
+resource is the same drawing, one colour
 a pixel, so the title bar and the menu show the same icon.
 
 usage: check_icons.py HICOLOR_FOLDER RESOURCES_FOLDER
@@ -16,11 +17,13 @@ scaled up to each larger size.
 
 import os
 import sys
+import tempfile
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 
 TOLERANCE = 2  # per channel, for rounding in the rasterizer
+SVG_SIZE = 256  # the size the SVG is drawn at in the browser
 
 
 def fail(message):
@@ -46,6 +49,29 @@ def off_drawing(picture, design):
             if any(abs(a - b) > TOLERANCE for a, b in zip(got, want)):
                 return (x, y, got, want)
     return None
+
+
+def svg_in_browser(svg):
+    """The SVG as headless Chromium draws it, SVG_SIZE pixels square."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "judge"))
+    from headless_chromium import run_browser
+    import shutil
+    browser = next((shutil.which(name) for name in ("chromium", "chromium-browser", "google-chrome")
+                    if shutil.which(name)), None)
+    if not browser:
+        fail("drawing the SVG needs Chromium (scripts/setup --tests installs it)")
+    with tempfile.TemporaryDirectory() as folder:
+        page = os.path.join(folder, "icon.html")
+        with open(page, "w", encoding="utf-8") as f:
+            f.write(f'<!DOCTYPE html><html><body style="margin:0">'
+                    f'<img src="file://{os.path.abspath(svg)}" width="{SVG_SIZE}" height="{SVG_SIZE}"></body></html>')
+        shot = os.path.join(folder, "icon.png")
+        run_browser(browser, os.path.join(folder, "profile"), f"--window-size={SVG_SIZE},{SVG_SIZE}",
+                    "--force-device-scale-factor=1", "--screenshot=" + shot, "file://" + page)
+        if not os.path.exists(shot):
+            fail(f"Chromium drew no picture of {svg}")
+        with Image.open(shot) as picture:
+            return picture.convert("RGB").crop((0, 0, SVG_SIZE, SVG_SIZE))
 
 
 def main():
@@ -99,6 +125,10 @@ def main():
         numbers = []
     if len(numbers) != 4 or numbers[2] <= 0 or numbers[3] <= 0:
         fail(f"{svg}: no usable viewBox ({root.get('viewBox')!r})")
+    drawn = svg_in_browser(svg)
+    wrong = off_drawing(drawn, icon_design)
+    if wrong:
+        fail(f"{svg} drawn at {SVG_SIZE} px: pixel {wrong[0]},{wrong[1]} is {wrong[2]}, the drawing there is {wrong[3]}")
     print(f"icons checked: {', '.join(f'{s}x{s}' for s in sorted(pngs))}, the SVG and the resource")
 
 
