@@ -2,8 +2,6 @@
 #include "app/serrivue.h"
 #include "serrivue_version.h"
 
-#define SERRIVUE_HOME_PAGE "https://serrivue.example.org"
-
 const char* const WindowName = SERRIVUE_HOME_PAGE " - Serrivue";
 const char* const UsageCaption = SERRIVUE_HOME_PAGE " - Serrivue V" SERRIVUE_VERSION;
 
@@ -42,4 +40,4 @@ const char* const UsageText =
     "ESC - exit\n"
     "\n"
     "Please report errors to\n"
-    "bugs@serrivue.example.org";
+    SERRIVUE_CONTACT;

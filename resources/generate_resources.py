@@ -6,16 +6,18 @@ test_picture.bmp  512 x 512, 24-bit, bottom-up: a facade of 48 x 48 cells
                   black-and-white stripes), 16-pixel red bars between the rows
                   of cells and 15-pixel groups of four 3-pixel red lines with
                   white lines between them between the columns.
-serrivue.ico      one 32 x 32, 256-colour image: a square split into a black
-                  and a white half with a fan of coloured spokes over it.
+serrivue.ico      one 32 x 32, 256-colour image of the drawing in
+                  icon_design.py: a square split into a black and a white half
+                  with a fan of coloured spokes over it.
 
 Only the standard library is used, and the output is the same on every run,
 so the committed files can be checked by running this again.
 """
 
-import math
 import os
 import struct
+
+import icon_design
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -86,39 +88,17 @@ def bmp_24bit(width, height, pixel):
     return file_header + info_header + b"".join(rows)
 
 
-ICON_SIZE = 32
-SPOKES = 12
+ICON_SIZE = icon_design.SIZE
 
 
 def icon_palette():
-    colours = [BLACK, WHITE]
-    for i in range(SPOKES):
-        hue = i / SPOKES
-        colours.append(hsv_to_rgb(hue))
-    colours += [BLACK] * (256 - len(colours))
-    return colours
-
-
-def hsv_to_rgb(hue):
-    sector = hue * 6.0
-    i = int(sector) % 6
-    f = sector - int(sector)
-    up = int(round(255 * f))
-    down = 255 - up
-    return [(255, up, 0), (down, 255, 0), (0, 255, up), (0, down, 255), (up, 0, 255), (255, 0, down)][i]
+    return icon_design.PALETTE + [BLACK] * (256 - len(icon_design.PALETTE))
 
 
 def icon_index(x, y):
-    """Palette index of the icon pixel in column x, row y (row 0 at the top)."""
-    cx = cy = (ICON_SIZE - 1) / 2.0
-    dx, dy = x - cx, y - cy
-    radius = math.hypot(dx, dy)
-    if 2.0 <= radius <= 15.0:
-        angle = math.atan2(dy, dx) % (2 * math.pi)
-        wedge = angle / (2 * math.pi) * (2 * SPOKES)
-        if int(wedge) % 2 == 0:
-            return 2 + int(wedge) // 2
-    return 0 if x < ICON_SIZE // 2 else 1
+    """Palette index of the icon pixel in column x, row y (row 0 at the top):
+    the drawing's colour at the pixel's centre, so the edges stay hard."""
+    return icon_design.region_at(x + 0.5, y + 0.5)
 
 
 def ico_8bit():

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
+#include "serrivue_version.h"
 #include "tests/support/shell_fixture.h"
 #include "testhooks/testhooks.h"
 
@@ -150,7 +151,7 @@ TEST_F(KeyTableTest, HelpShowsTheUsageTextOwnedByTheWindow) {
     const auto& box = testhooks::MessageBoxes()[0];
     EXPECT_EQ(box.owner, static_cast<void*>(window));
     EXPECT_EQ(box.text, UsageText);
-    EXPECT_EQ(box.caption, "https://serrivue.example.org - Serrivue V2.3");
+    EXPECT_EQ(box.caption, SERRIVUE_HOME_PAGE " - Serrivue V" SERRIVUE_VERSION);
     EXPECT_EQ(box.style, MB_ICONERROR);
     EXPECT_EQ(g_heldKey, 0);
 }

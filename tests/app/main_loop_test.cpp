@@ -13,6 +13,7 @@
 
 #include "app/shell.h"
 #include "overlay/overlay_font.h"
+#include "serrivue_version.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/shell_fixture.h"
@@ -221,8 +222,12 @@ TEST(UsageTextTest, ThirtyFiveLinesEndingWithTheContact) {
     EXPECT_EQ(lines, 35);
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.substr(0, 7), "Usage:\n");
-    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "bugs@serrivue.example.org");
-    EXPECT_STREQ(WindowName, "https://serrivue.example.org - Serrivue");
+    // The title names the one home page; the contact is at its domain.
+    const std::string home = SERRIVUE_HOME_PAGE;
+    ASSERT_EQ(home.rfind("https://", 0), 0u) << home;
+    EXPECT_EQ(home.find('/', 8), std::string::npos) << home;
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "bugs@" + home.substr(8));
+    EXPECT_EQ(WindowName, home + " - Serrivue");
 }
 
 class WinMainTest : public testing::Test {

@@ -3,14 +3,28 @@ own, the usage box answered with Return, keys pressed with xdotool. Shared by
 the end-to-end test scripts."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 import time
 
 SKIP = 77
-TITLE = "https://serrivue.example.org - Serrivue"
-CAPTION = TITLE + " V2.3"  # of the usage box
+
+
+def project_identity():
+    """The version and the home page, from the one place the build takes them."""
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(top, encoding="utf-8") as f:
+        found = re.search(r'project\(Serrivue VERSION (\S+) HOMEPAGE_URL "([^"]+)"', f.read())
+    if not found:
+        raise SystemExit("FAIL: no project(Serrivue VERSION ... HOMEPAGE_URL ...) in " + top)
+    return found.group(1), found.group(2)
+
+
+VERSION, HOME_PAGE = project_identity()
+TITLE = HOME_PAGE + " - Serrivue"
+CAPTION = TITLE + " V" + VERSION  # of the usage box
 
 
 def fail(message):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a DESTDIR: exactly the expected files, a desktop
 # entry that validates and names an installed program and icon, icons drawn
-# from the program's own icon resource at their folders' sizes, and programs
+# from the program's icon drawing at their folders' sizes and as SVG, and
+# programs
 # that run from there with no reference to the source tree (the viewer on an
 # X server of its own, as the end-to-end tests start it).
 # usage: install_tree.sh BUILD_DIR SOURCE_DIR
@@ -35,24 +36,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -x "$root/usr/bin/$exec_program" ]] || fail "the entry runs '$exec_program', which is not installed"
 [[ -f "$root/usr/share/icons/hicolor/32x32/apps/$icon.png" ]] || fail "the entry's icon '$icon' is not installed"
 
-"$python" - "$source/resources/serrivue.ico" "$root/usr/share/icons/hicolor" <<'PY' || fail "the icons"
-import os, sys
-from PIL import Image
-resource, theme = sys.argv[1], sys.argv[2]
-original = Image.open(resource).convert("RGBA")
-for folder in sorted(os.listdir(theme)):
-    icon = Image.open(os.path.join(theme, folder, "apps", "serrivue.png")).convert("RGBA")
-    width, height = (int(n) for n in folder.split("x"))
-    if icon.size != (width, height):
-        sys.exit(f"{folder}: the picture is {icon.size}")
-    if width % original.width == 0:
-        # A whole multiple repeats each pixel of the resource.
-        factor = width // original.width
-        for y in range(height):
-            for x in range(width):
-                if icon.getpixel((x, y)) != original.getpixel((x // factor, y // factor)):
-                    sys.exit(f"{folder}: pixel {x},{y} is not the resource's")
-PY
+"$python" "$here/check_icons.py" "$root/usr/share/icons/hicolor" "$source/resources" || fail "the icons"
 
 # The installed programs carry no path into the source tree: nothing they
 # need is read from there.
