@@ -1,7 +1,12 @@
 #include "d3dx9/resample.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "d3dx9/d3dx9.h"
@@ -81,6 +86,24 @@ std::vector<std::vector<Tap>> Taps(UINT sourceSize, UINT destSize, Filter filter
     return taps;
 }
 
+// The four channels of a pixel, one per lane of a vector of the compiler's
+// own (one SSE or NEON register), in the word's byte order: b, g, r, a.
+using Channels = float __attribute__((vector_size(16)));
+// The bytes of the word as they lie in memory (little-endian), each widened
+// to a lane of its own.
+#ifdef __SSE2__
+Channels ChannelsOf(std::uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(p));
+    return reinterpret_cast<Channels>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+}
+#else
+Channels ChannelsOf(std::uint32_t p) {
+    return Channels{static_cast<float>(p & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                    static_cast<float>((p >> 16) & 0xFF), static_cast<float>(p >> 24)};
+}
+#endif
+
 std::uint32_t ToByte(float v) {
     return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
 }
@@ -127,31 +150,23 @@ Image Resample(const Image& source, UINT width, UINT height, Filter filter) {
     const auto columns = Taps(source.width, width, filter);
     const auto rows = Taps(source.height, height, filter);
 
-    // Horizontal pass into floats, one channel per lane (a, r, g, b), then vertical.
-    std::vector<float> horizontal(static_cast<std::size_t>(width) * source.height * 4);
+    // Horizontal pass into floats, one channel per lane in the word's byte
+    // order (b, g, r, a), then vertical. Each channel is summed on its own in
+    // its lane, as one float at a time would be.
+    std::vector<Channels> horizontal(static_cast<std::size_t>(width) * source.height);
     for (UINT y = 0; y < source.height; ++y) {
         for (UINT x = 0; x < width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (const Tap& t : columns[x]) {
-                const std::uint32_t p = source.at(t.index, y);
-                for (int c = 0; c < 4; ++c) {
-                    sum[c] += t.weight * static_cast<float>((p >> (24 - 8 * c)) & 0xFF);
-                }
-            }
-            std::copy(sum, sum + 4, &horizontal[(static_cast<std::size_t>(y) * width + x) * 4]);
+            Channels sum{};
+            for (const Tap& t : columns[x]) sum += t.weight * ChannelsOf(source.at(t.index, y));
+            horizontal[static_cast<std::size_t>(y) * width + x] = sum;
         }
     }
     Image out(width, height);
     for (UINT y = 0; y < height; ++y) {
         for (UINT x = 0; x < width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (const Tap& t : rows[y]) {
-                const float* p = &horizontal[(static_cast<std::size_t>(t.index) * width + x) * 4];
-                for (int c = 0; c < 4; ++c) {
-                    sum[c] += t.weight * p[c];
-                }
-            }
-            out.at(x, y) = (ToByte(sum[0]) << 24) | (ToByte(sum[1]) << 16) | (ToByte(sum[2]) << 8) | ToByte(sum[3]);
+            Channels sum{};
+            for (const Tap& t : rows[y]) sum += t.weight * horizontal[static_cast<std::size_t>(t.index) * width + x];
+            out.at(x, y) = (ToByte(sum[3]) << 24) | (ToByte(sum[2]) << 16) | (ToByte(sum[1]) << 8) | ToByte(sum[0]);
         }
     }
     return out;

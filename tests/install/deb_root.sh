@@ -73,6 +73,16 @@ dpkg --root="$root" --force-depends --path-include='*' -i "$deb" >"$tmp/dpkg.log
     fail "dpkg does not list $package as installed"
 check_file_list "$root" "$here/expected_files.txt"
 check_programs_run "$root" "$tmp/work"
+# The installed programs on processors without AVX-512 (Haswell) and without
+# AVX (Nehalem), under qemu-user: they start and draw the same figures.
+if [[ $(uname -m) == x86_64 ]]; then
+    qemu=$(command -v qemu-x86_64) || fail "qemu-x86_64 is missing: scripts/setup --tests installs qemu-user"
+    for cpu_and_path in "Nehalem SSE2" "Haswell AVX2"; do
+        read -r cpu path <<<"$cpu_and_path"
+        "$here/../cpus/emulated_programs.sh" "$qemu" "$cpu" "$path" "$root/usr/bin/serrivue" \
+            "$root/usr/bin/serrivue-judge" || fail "the installed programs fail on $cpu"
+    done
+fi
 
 dpkg --root="$root" --purge "$package" >"$tmp/purge.log" 2>&1 ||
     { cat "$tmp/purge.log" >&2; fail "dpkg --purge failed"; }
