@@ -48,7 +48,7 @@ constexpr IsaName kIsaNames[] = {
     {"sse2", Isa::Sse2, "SSE2"},
     {"avx2", Isa::Avx2, "AVX2"},
     {"avx512", Isa::Avx512, "AVX-512 (F, DQ, BW, VL)"},
-    {"portable", Isa::Portable, "portable"},
+    {"portable", Isa::Portable, ""},
 };
 
 }  // namespace
@@ -64,7 +64,7 @@ std::optional<Isa> ChooseIsa(const char* forced, const ProcessorFeatures& featur
         if (std::strcmp(forced, n.name) != 0) continue;
         if (Runs(n.isa, features)) return n.isa;
         refusal = std::string("SERRIVUE_REF_ISA=") + forced +
-                  (Built(n.isa) ? ": this processor has no " : ": this program has no path for ") + n.needs;
+                  (Built(n.isa) ? std::string(": this processor has no ") + n.needs : ": not built into this program");
         return std::nullopt;
     }
     refusal = std::string("SERRIVUE_REF_ISA=") + forced + ": not one of sse2, avx2, avx512, portable";
