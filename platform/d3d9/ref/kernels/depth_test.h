@@ -108,7 +108,6 @@ inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
 namespace detail {
 
 #ifdef SERRIVUE_REF_X86
-
 // Four samples' depths from the pixel's corner depth and their offsets,
 // rounded to the nearest step within the buffer's range; four at once with AVX.
 [[gnu::always_inline]] inline __m128i RoundDepth4(double cornerDepth, const double* offset, double depthMax) {
@@ -187,7 +186,8 @@ namespace detail {
 template <UINT N>
 [[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
                                                             const double* sampleDepth, double depthMax,
-                                                            const DepthSamples& first, detail::FourWords (&value)[kLanes]) {
+                                                            const DepthSamples& first,
+                                                            detail::FourWords (&value)[kLanes]) {
     static_assert(N >= 2 && N <= 4);
     constexpr unsigned kPresent = (1u << N) - 1;
     std::uint64_t passing = 0;
