@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Both programs on a processor this machine may not be, under qemu-user: they
-# start (--version), refuse SERRIVUE_REF_ISA paths the processor lacks, and the
+# start (--version), refuse SERRIVUE_REF_ISA paths the processor lacks, the
 # judge's edge figures on the reference device equal this machine's own run,
-# with the identification naming the path the emulated processor draws with.
+# with the identification naming the path the emulated processor draws with,
+# and the judge draws on the adapter device.
 # usage: emulated_programs.sh QEMU CPU PATH SERRIVUE SERRIVUE_JUDGE
 #   CPU: a qemu processor model (Nehalem, Haswell); PATH: the path it must
 #   draw with (SSE2, AVX2); the refused paths are those wider than PATH.
@@ -50,4 +51,8 @@ grep -q "^serrivue-judge [0-9.]* ($path), build " "$work/emulated.txt" ||
 if ! diff <(sed 1,4d "$work/native.txt") <(sed 1,4d "$work/emulated.txt"); then
     fail "the edge figures differ from this machine's"
 fi
-echo "$cpu: both programs run, the $path path draws, the edge figures equal this machine's"
+# The adapter device too: whatever GL driver this machine has runs under the
+# emulated processor as well (its figures are the driver's, so only that it draws).
+emulated "$judge" edges --device hal --samples 1 >"$work/hal.txt" || fail "serrivue-judge edges --device hal failed"
+grep -q "^HAL device: " "$work/hal.txt" || fail "no HAL device line: $(head -n 1 "$work/hal.txt")"
+echo "$cpu: both programs run, the $path path draws, the edge figures equal this machine's; HAL draws too"

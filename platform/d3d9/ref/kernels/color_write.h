@@ -3,16 +3,16 @@
 // write mask.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "d3d9/ref/kernels/blend.h"
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/kernels/pixel_lanes.h"
-#include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/kernels/sample_words.h"
+#include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/vector_target.h"
 
 #ifdef SERRIVUE_REF_X86

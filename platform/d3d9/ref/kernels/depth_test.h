@@ -3,8 +3,6 @@
 // sample and rounded to the buffer's integer steps.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include "d3d9/ref/vector_target.h"
 
 #ifdef SERRIVUE_REF_X86
@@ -19,10 +17,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/kernels/pixel_lanes.h"
+#include "d3d9/ref/kernels/sample_words.h"
 #include "d3d9/ref/pixel_pipeline.h"
 #include "d3d9/ref/sample_patterns.h"
-#include "d3d9/ref/kernels/sample_words.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {

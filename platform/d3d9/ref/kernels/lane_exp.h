@@ -10,11 +10,10 @@
 // number), call the library, except those whose result is plainly 0.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <cmath>
 #include <cstdint>
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/kernels/pixel_lanes.h"
 
 namespace d3d9::ref {

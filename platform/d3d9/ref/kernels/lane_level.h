@@ -13,11 +13,10 @@
 // need the library.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <cmath>
 #include <cstdint>
 
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/kernels/pixel_lanes.h"
 
 namespace d3d9::ref {

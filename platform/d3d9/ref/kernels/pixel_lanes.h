@@ -6,8 +6,6 @@
 // compiler's own, one register each.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <cstdint>
 
 #ifdef __AVX2__
@@ -15,6 +13,7 @@
 #endif
 
 #include "d3d9/ref/color.h"
+#include "d3d9/ref/kernels/lanes_namespace.h"
 #include "d3d9/ref/vector_target.h"
 
 namespace d3d9::ref {

@@ -4,8 +4,6 @@
 // touch the next pixel's, which may belong to another thread's band.
 #pragma once
 
-#include "d3d9/ref/kernels/lanes_namespace.h"
-
 #include <cstdint>
 
 #include "d3d9/ref/vector_target.h"
@@ -16,6 +14,8 @@
 #include <immintrin.h>
 #endif
 #endif
+
+#include "d3d9/ref/kernels/lanes_namespace.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
