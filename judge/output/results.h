@@ -17,7 +17,8 @@ struct MachineIdentity {
     std::string program = "serrivue-judge";
     std::string version;    // the project's version
     std::string build;      // the hash of the executable the ideal cache is keyed by
-    std::string refPath;  // the instruction set the reference device draws with: "AVX-512", "AVX2" or "SSE2"
+    // The instruction set the reference device draws with: "AVX-512", "AVX2", "SSE2" or "portable".
+    std::string refPath;
     std::string cpuModel;
     int cores = 0;
     std::string operatingSystem;  // e.g. "Debian GNU/Linux 12 (bookworm)"

@@ -6,7 +6,7 @@
 
 namespace judge {
 
-// "AVX-512", "AVX2" or "SSE2".
+// "AVX-512", "AVX2", "SSE2" or "portable".
 inline const char* RefPath() { return d3d9::ref::ActiveKernels().name; }
 
 }  // namespace judge

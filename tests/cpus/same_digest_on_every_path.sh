@@ -10,11 +10,13 @@ mkdir -p "$work"
 SERRIVUE_REF_ISA=sse2 "$digest" >"$work/sse2.txt"
 [ -s "$work/sse2.txt" ] || { echo "frame_digest printed nothing"; exit 1; }
 compared=sse2
-for isa in avx2 avx512; do
+for isa in avx2 avx512 portable; do
     if ! SERRIVUE_REF_ISA=$isa "$digest" >"$work/$isa.txt" 2>"$work/$isa.err"; then
-        # Refused: this processor lacks the instruction set (the one line says so).
-        grep -q "this processor has no" "$work/$isa.err" || { cat "$work/$isa.err"; exit 1; }
-        echo "$isa: not on this processor"
+        # Refused: this processor lacks the instruction set, or the program the
+        # portable set (the one line says so).
+        grep -Eq "this processor has no|not built into this program" "$work/$isa.err" ||
+            { cat "$work/$isa.err"; exit 1; }
+        echo "$isa: not on this processor or not in this program"
         continue
     fi
     if ! cmp -s "$work/sse2.txt" "$work/$isa.txt"; then

@@ -320,7 +320,8 @@ TEST_P(Headings, IdentifyTheRunBeforeTheFigures) {
     ASSERT_GE(lines.size(), 6u) << run.output;
     EXPECT_EQ(lines[0].rfind(GetParam().firstLine, 0), 0u) << lines[0];
     EXPECT_GT(lines[0].size(), std::string(GetParam().firstLine).size()) << "an adapter is named";
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("serrivue-judge [0-9.]+ \\((AVX-512|AVX2|SSE2)\\), build [0-9a-f]{16}")))
+    EXPECT_TRUE(std::regex_match(
+        lines[1], std::regex("serrivue-judge [0-9.]+ \\((AVX-512|AVX2|SSE2|portable)\\), build [0-9a-f]{16}")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(lines[2], std::regex(".+, [0-9]+ cores?; .+, Linux .+"))) << lines[2];
     EXPECT_TRUE(std::regex_match(lines[3], std::regex("measured [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")))

@@ -1,7 +1,10 @@
 // The reference device's vector kernels, built once per instruction set into
 // the same program (kernels/), and the one set that draws: chosen once, the
 // first time it is asked for, from what the processor offers, or forced by
-// SERRIVUE_REF_ISA (sse2, avx2, avx512). Every set gives the same pictures.
+// SERRIVUE_REF_ISA (sse2, avx2, avx512, portable). Every set gives the same
+// pictures. Other processors than x86 (arm64) have the portable set only,
+// written with the compiler's vector extensions; an x86 build has it too when
+// configured with SERRIVUE_REF_PORTABLE_ON_X86, to compare it with the others.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +19,11 @@
 
 namespace d3d9::ref {
 
-enum class Isa { Sse2, Avx2, Avx512 };
+enum class Isa { Sse2, Avx2, Avx512, Portable };
 
 struct Kernels {
     Isa isa;
-    const char* name;  // "SSE2", "AVX2", "AVX-512"
+    const char* name;  // "SSE2", "AVX2", "AVX-512", "portable"
     int lanes;         // pixels shaded at once
     void (*rasterizeTriangle)(const Triangle& tri, const RasterTarget& rt, const PixelPipeline& pipeline,
                               const TextureStages& stages, int rowBegin, int rowEnd);
@@ -42,9 +45,11 @@ struct ProcessorFeatures {
 };
 
 ProcessorFeatures FeaturesOfThisProcessor();
+// Whether this program has the set, and whether it has it and the processor runs it.
+bool Built(Isa isa);
 bool Runs(Isa isa, const ProcessorFeatures& features);
 
-constexpr Isa kAllIsas[] = {Isa::Sse2, Isa::Avx2, Isa::Avx512};
+constexpr Isa kAllIsas[] = {Isa::Sse2, Isa::Avx2, Isa::Avx512, Isa::Portable};
 
 // The set to draw with: the widest the processor runs, or the one `forced`
 // names (the value of SERRIVUE_REF_ISA; null or empty: none). A name that is

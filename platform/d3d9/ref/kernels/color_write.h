@@ -3,7 +3,6 @@
 // write mask.
 #pragma once
 
-#include <emmintrin.h>
 
 #include <bit>
 #include <cstdint>
@@ -14,6 +13,11 @@
 #include "d3d9/ref/kernels/pixel_lanes.h"
 #include "d3d9/ref/kernels/sample_words.h"
 #include "d3d9/ref/pixel_pipeline.h"
+#include "d3d9/ref/vector_target.h"
+
+#ifdef SERRIVUE_REF_X86
+#include <emmintrin.h>
+#endif
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
@@ -22,7 +26,8 @@ namespace detail {
 
 // Writes value into the samples of `written` among at[0 .. 3], each keeping
 // the bits of `keep` of what it held.
-[[gnu::always_inline]] inline void WriteFour(std::uint32_t* at, unsigned written, __m128i value, std::uint32_t keep) {
+[[gnu::always_inline]] inline void WriteFour(std::uint32_t* at, unsigned written, FourWords value, std::uint32_t keep) {
+#ifdef SERRIVUE_REF_X86
     if (written == 0xF && keep == 0) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
     } else if (keep == 0) {
@@ -31,6 +36,24 @@ namespace detail {
         const __m128i kept = _mm_and_si128(LoadWords(at, written), _mm_set1_epi32(static_cast<int>(keep)));
         StoreWords(at, written, _mm_or_si128(value, kept));
     }
+#else
+    if (written == 0xF && keep == 0) {
+        std::memcpy(at, &value, sizeof value);
+    } else if (keep == 0) {
+        StoreWords(at, written, value);
+    } else {
+        StoreWords(at, written, value | (LoadWords(at, written) & static_cast<std::int32_t>(keep)));
+    }
+#endif
+}
+
+// The same word in all four.
+inline FourWords FourOf(std::uint32_t value) {
+#ifdef SERRIVUE_REF_X86
+    return _mm_set1_epi32(static_cast<int>(value));
+#else
+    return FourWords{} + static_cast<std::int32_t>(value);
+#endif
 }
 
 }  // namespace detail
@@ -42,7 +65,7 @@ namespace detail {
     const std::uint32_t keep = pipeline.keepMask;
     if (!blend) {
         const std::uint32_t value = (src & pipeline.writeMask) | pipeline.fixedBits;
-        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+        const detail::FourWords four = detail::FourOf(value);
         for (UINT s = 0; s < samples; s += 4) {
             const unsigned written = (mask >> s) & 0xF;
             if (written != 0) detail::WriteFour(dst + s, written, four, keep);
@@ -107,7 +130,7 @@ template <UINT N>
             WriteColor(pipeline, colors[k], N, mask, samples);
             continue;
         }
-        detail::WriteFour(samples, mask, _mm_set1_epi32(static_cast<int>(values[k])), pipeline.keepMask);
+        detail::WriteFour(samples, mask, detail::FourOf(values[k]), pipeline.keepMask);
     }
 }
 

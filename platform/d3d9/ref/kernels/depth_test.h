@@ -3,9 +3,13 @@
 // sample and rounded to the buffer's integer steps.
 #pragma once
 
+#include "d3d9/ref/vector_target.h"
+
+#ifdef SERRIVUE_REF_X86
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -30,6 +34,7 @@ struct DepthSamples {
 
 namespace detail {
 
+#ifdef SERRIVUE_REF_X86
 // Samples s .. s + 3 of a pixel, of which those of `present` are read (the
 // others read as 0).
 inline __m128i LoadDepth4(const DepthSamples& d, UINT s, unsigned present = 0xF) {
@@ -62,22 +67,46 @@ inline void StoreDepth4(const DepthSamples& d, UINT s, __m128i values, unsigned 
         StoreWords(d.depth32 + s, written, values);
     }
 }
+#else
+inline FourWords LoadDepth4(const DepthSamples& d, UINT s, unsigned present = 0xF) {
+    return d.depth16 != nullptr ? LoadHalfwords(d.depth16 + s, present) : LoadWords(d.depth32 + s, present);
+}
+
+inline void StoreDepth4(const DepthSamples& d, UINT s, FourWords values, unsigned written = 0xF) {
+    if (d.depth16 != nullptr) {
+        // As x86's signed packing of the values offset by 32768, the offset wrapping around.
+        using UnsignedFour = std::uint32_t __attribute__((vector_size(16)));
+        FourWords offset = reinterpret_cast<FourWords>(reinterpret_cast<UnsignedFour>(values) - 0x8000u);
+        offset = offset < -0x8000 ? FourWords{} - 0x8000 : offset;
+        offset = offset > 0x7FFF ? FourWords{} + 0x7FFF : offset;
+        StoreHalfwords(d.depth16 + s, written, offset + 0x8000);
+        return;
+    }
+    StoreWords(d.depth32 + s, written, values);
+}
+#endif
 
 }  // namespace detail
 
 // The depth comparison, ready for four samples at a time.
 struct DepthComparison {
     std::uint32_t passes;  // ComparisonBits of D3DRS_ZFUNC
-    __m128i less, equal, greater;
+    detail::FourWords less, equal, greater;
 };
 
 inline DepthComparison MakeDepthComparison(std::uint32_t passes) {
+#ifdef SERRIVUE_REF_X86
     return {passes, _mm_set1_epi32((passes & 1) ? -1 : 0), _mm_set1_epi32((passes & 2) ? -1 : 0),
             _mm_set1_epi32((passes & 4) ? -1 : 0)};
+#else
+    const detail::FourWords none{};
+    return {passes, none - ((passes & 1) ? 1 : 0), none - ((passes & 2) ? 1 : 0), none - ((passes & 4) ? 1 : 0)};
+#endif
 }
 
 namespace detail {
 
+#ifdef SERRIVUE_REF_X86
 // Four samples' depths from the pixel's corner depth and their offsets,
 // rounded to the nearest step within the buffer's range; four at once with AVX.
 [[gnu::always_inline]] inline __m128i RoundDepth4(double cornerDepth, const double* offset, double depthMax) {
@@ -105,6 +134,28 @@ namespace detail {
         _mm_and_si128(p.greater, _mm_cmpgt_epi32(z, old)));
     return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
 }
+#else
+// As SSE2's: the minimum and maximum keep NaN, which converts to INT_MIN.
+[[gnu::always_inline]] inline FourWords RoundDepth4(double cornerDepth, const double* offset, double depthMax) {
+    using Double4 = double __attribute__((vector_size(32)));
+    Double4 z;
+    std::memcpy(&z, offset, sizeof z);
+    z = cornerDepth + z;
+    z = 0.0 > z ? Double4{} : z;
+    z = depthMax < z ? Double4{} + depthMax : z;
+    z = z + 0.5;
+    const auto inRange = __builtin_convertvector((z > -2147483649.0) & (z < 2147483648.0), FourWords);
+    return inRange ? __builtin_convertvector(z, FourWords) : FourWords{} + INT32_MIN;
+}
+
+[[gnu::always_inline]] inline std::uint32_t Passing4(const DepthComparison& p, FourWords z, FourWords old) {
+    // Values below 2^24 compare correctly as signed numbers.
+    const FourWords pass = (p.less & (z < old)) | (p.equal & (z == old)) | (p.greater & (z > old));
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= pass[i] < 0 ? 1u << i : 0u;
+    return bits;
+}
+#endif
 
 }  // namespace detail
 
@@ -120,8 +171,8 @@ namespace detail {
     for (UINT s = 0; s < samples; s += 4) {
         const unsigned wanted = (mask >> s) & 0xF;
         if (wanted == 0) continue;
-        const __m128i z = detail::RoundDepth4(cornerDepth, sampleDepth + s, depthMax);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(value + s), z);
+        const detail::FourWords z = detail::RoundDepth4(cornerDepth, sampleDepth + s, depthMax);
+        std::memcpy(value + s, &z, sizeof z);
         passing |= (detail::Passing4(p, z, detail::LoadDepth4(d, s, wanted)) & wanted) << s;
     }
     return passing;
@@ -134,7 +185,8 @@ namespace detail {
 template <UINT N>
 [[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
                                                             const double* sampleDepth, double depthMax,
-                                                            const DepthSamples& first, __m128i (&value)[kLanes]) {
+                                                            const DepthSamples& first,
+                                                            detail::FourWords (&value)[kLanes]) {
     static_assert(N >= 2 && N <= 4);
     constexpr unsigned kPresent = (1u << N) - 1;
     std::uint64_t passing = 0;
@@ -152,7 +204,9 @@ template <UINT N>
     for (UINT s = 0; s < samples; s += 4) {
         const unsigned written = (mask >> s) & 0xF;
         if (written == 0) continue;
-        detail::StoreDepth4(d, s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + s)), written);
+        detail::FourWords four;
+        std::memcpy(&four, value + s, sizeof four);
+        detail::StoreDepth4(d, s, four, written);
     }
 }
 
@@ -165,7 +219,7 @@ template <UINT N>
     DoubleLanes z = cornerDepth + sampleDepth;
     z = z < 0.0 ? DoubleLanes{} : z;
     z = depthMax < z ? DoubleLanes{} + depthMax : z;
-    value = __builtin_convertvector(z + 0.5, IntLanes);
+    value = Truncate(z + 0.5);
     IntLanes old;
     if (first.depth16 != nullptr) {
         ShortLanes stored;
@@ -201,7 +255,7 @@ template <UINT N>
 // Writes the depths of TestDepthGroup4 into the samples whose bits of
 // `written` are set.
 template <UINT N>
-[[gnu::always_inline]] inline void WriteDepthGroup4(std::uint64_t written, const __m128i (&value)[kLanes],
+[[gnu::always_inline]] inline void WriteDepthGroup4(std::uint64_t written, const detail::FourWords (&value)[kLanes],
                                                     const DepthSamples& first) {
     for (int k = 0; k < kLanes; ++k) {
         const auto mask = static_cast<std::uint32_t>((written >> (4 * k)) & 0xF);

@@ -1,8 +1,14 @@
 #include "d3d9/ref/kernels/fill.h"
 
+#include <cstring>
+
+#include "d3d9/ref/vector_target.h"
+
+#ifdef SERRIVUE_REF_X86
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
+#endif
 #endif
 
 namespace d3d9::ref {
@@ -28,8 +34,14 @@ void Fill(T* p, std::size_t count, T value) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), wide);
     }
 #endif
+#ifdef SERRIVUE_REF_X86
     const __m128i v = _mm_set1_epi32(pattern);
     for (; i + 16 / sizeof(T) <= count; i += 16 / sizeof(T)) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#else
+    using Four = int __attribute__((vector_size(16)));
+    const Four v = Four{} + pattern;
+    for (; i + 16 / sizeof(T) <= count; i += 16 / sizeof(T)) std::memcpy(p + i, &v, sizeof v);
+#endif
     for (; i < count; ++i) p[i] = value;
 }
 

@@ -8,13 +8,17 @@
 #include "d3d9/ref/kernels/pixel_lanes.h"
 #include "d3d9/ref/kernels/rasterizer.h"
 #include "d3d9/ref/kernels/resolve.h"
+#include "d3d9/ref/vector_target.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
 
 namespace {
 
-#if defined(SERRIVUE_LANES_AVX512)
+#ifndef SERRIVUE_REF_X86
+constexpr Isa kIsa = Isa::Portable;
+constexpr const char* kName = "portable";
+#elif defined(SERRIVUE_LANES_AVX512)
 constexpr Isa kIsa = Isa::Avx512;
 constexpr const char* kName = "AVX-512";
 #elif defined(__AVX2__)

@@ -14,6 +14,7 @@
 
 #include "d3d9/ref/color.h"
 #include "d3d9/ref/kernels/lanes_namespace.h"
+#include "d3d9/ref/vector_target.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
@@ -60,9 +61,14 @@ inline ColorLanes SplatColor(float r, float g, float b, float a) { return {Splat
 
 // The same colour in every lane.
 inline ColorLanes Splat(const Color& c) {
+#ifdef SERRIVUE_REF_X86
     alignas(16) float f[4];
     _mm_store_ps(f, c.v);
     return {Splat(f[0]), Splat(f[1]), Splat(f[2]), Splat(f[3])};
+#else
+    // The lanes of Color's vector, of whichever kind (color.h).
+    return {Splat(c.v[0]), Splat(c.v[1]), Splat(c.v[2]), Splat(c.v[3])};
+#endif
 }
 
 // The SSE minimum and maximum: the second operand when the comparison fails
@@ -72,7 +78,20 @@ inline FloatLanes Min(FloatLanes a, FloatLanes b) { return a < b ? a : b; }
 
 inline FloatLanes ToFloat(IntLanes i) { return __builtin_convertvector(i, FloatLanes); }
 // Truncated toward zero, for values well inside the int range.
+#ifdef SERRIVUE_REF_X86
 inline IntLanes Truncate(FloatLanes x) { return __builtin_convertvector(x, IntLanes); }
+inline IntLanes Truncate(DoubleLanes x) { return __builtin_convertvector(x, IntLanes); }
+#else
+// Values outside the int range, and NaN, give INT_MIN as on x86 (arm64 saturates).
+inline IntLanes Truncate(FloatLanes x) {
+    const IntLanes inRange = (x >= -2147483648.0f) & (x < 2147483648.0f);
+    return inRange ? __builtin_convertvector(x, IntLanes) : SplatInt(INT32_MIN);
+}
+inline IntLanes Truncate(DoubleLanes x) {
+    const auto inRange = __builtin_convertvector((x > -2147483649.0) & (x < 2147483648.0), IntLanes);
+    return inRange ? __builtin_convertvector(x, IntLanes) : SplatInt(INT32_MIN);
+}
+#endif
 
 // Floor of values well inside the int range, as int and as float.
 inline IntLanes FloorLanes(FloatLanes x, FloatLanes& asFloat) {
@@ -100,8 +119,12 @@ inline unsigned Bits(IntLanes mask) {
     return static_cast<unsigned>(_mm512_movepi32_mask(reinterpret_cast<__m512i>(mask)));
 #elif defined(__AVX2__)
     return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
-#else
+#elif defined(SERRIVUE_REF_X86)
     return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+    unsigned bits = 0;
+    for (int i = 0; i < kLanes; ++i) bits |= mask[i] < 0 ? 1u << i : 0u;
+    return bits;
 #endif
 }
 

@@ -245,7 +245,7 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                         if (written == 0) continue;
                     }
                     if (depthTest) {
-                        __m128i depths[kLanes];
+                        detail::FourWords depths[kLanes];
                         written &= TestDepthGroup4<N>(depthComparison, cornerDepths(), so.depth, depthMax,
                                                       depthAt(gx), depths);
                         if (written == 0) continue;

@@ -1,13 +1,16 @@
 #include "d3d9/ref/kernels/resolve.h"
 
+#include <bit>
+
+#include "d3d9/ref/kernels/sample_words.h"
+#include "d3d9/ref/vector_target.h"
+
+#ifdef SERRIVUE_REF_X86
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
-
-#include <bit>
-
-#include "d3d9/ref/kernels/sample_words.h"
+#endif
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
@@ -137,6 +140,7 @@ int AverageFewSampleRow(const std::uint32_t* src, int pixels, std::uint32_t n, s
 
 }  // namespace
 
+#ifdef SERRIVUE_REF_X86
 void AverageRows(const std::uint32_t* color, int width, std::uint32_t n, int rows, std::uint32_t* out,
                  std::size_t pitchInPixels) {
     const __m128i zero = _mm_setzero_si128();
@@ -185,6 +189,29 @@ void AverageRows(const std::uint32_t* color, int width, std::uint32_t n, int row
         }
     }
 }
+#else
+// The same whole numbers as the x86 form: each channel's sum rounded to
+// nearest by a shift, or by the product with ceil(2^16 / n) in 16 bits.
+void AverageRows(const std::uint32_t* color, int width, std::uint32_t n, int rows, std::uint32_t* out,
+                 std::size_t pitchInPixels) {
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    const int shift = std::has_single_bit(n) ? std::countr_zero(n) : -1;
+    const std::uint32_t reciprocal = (65536 + n - 1) / n;
+    const Four byteShift = {0, 8, 16, 24};
+    for (int y = 0; y < rows; ++y) {
+        const std::uint32_t* src = color + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * n;
+        std::uint32_t* dst = out + static_cast<std::size_t>(y) * pitchInPixels;
+        for (int x = 0; x < width; ++x, src += n) {
+            Four sum = {};
+            for (std::uint32_t s = 0; s < n; ++s) sum += ((Four{} + src[s]) >> byteShift) & 0xFF;
+            const Four total = (sum + n / 2) & 0xFFFF;
+            Four average = shift >= 0 ? total >> shift : (total * reciprocal) >> 16;
+            average = average > 255 ? Four{} + 255 : average;
+            dst[x] = average[0] | (average[1] << 8) | (average[2] << 16) | (average[3] << 24);
+        }
+    }
+}
+#endif
 
 }  // namespace SERRIVUE_LANES_NAMESPACE
 }  // namespace d3d9::ref

@@ -4,12 +4,16 @@
 // touch the next pixel's, which may belong to another thread's band.
 #pragma once
 
+#include <cstdint>
+
+#include "d3d9/ref/vector_target.h"
+
+#ifdef SERRIVUE_REF_X86
 #include <emmintrin.h>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
-
-#include <cstdint>
+#endif
 
 #include "d3d9/ref/kernels/lanes_namespace.h"
 
@@ -17,7 +21,40 @@ namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {
 namespace detail {
 
-#if defined(__AVX512VL__) && defined(__AVX512BW__)
+#ifdef SERRIVUE_REF_X86
+// Four samples' words (or halfwords, widened) in one register.
+using FourWords = __m128i;
+#else
+using FourWords = std::int32_t __attribute__((vector_size(16)));
+#endif
+
+#ifndef SERRIVUE_REF_X86
+inline FourWords LoadWords(const std::uint32_t* p, unsigned bits) {
+    FourWords four = {};
+    for (int i = 0; i < 4; ++i) {
+        if (bits & (1u << i)) four[i] = static_cast<std::int32_t>(p[i]);
+    }
+    return four;
+}
+inline void StoreWords(std::uint32_t* p, unsigned bits, FourWords values) {
+    for (int i = 0; i < 4; ++i) {
+        if (bits & (1u << i)) p[i] = static_cast<std::uint32_t>(values[i]);
+    }
+}
+// Unlike the x86 forms, these two hold four halfwords widened to words.
+inline FourWords LoadHalfwords(const std::uint16_t* p, unsigned bits) {
+    FourWords four = {};
+    for (int i = 0; i < 4; ++i) {
+        if (bits & (1u << i)) four[i] = p[i];
+    }
+    return four;
+}
+inline void StoreHalfwords(std::uint16_t* p, unsigned bits, FourWords values) {
+    for (int i = 0; i < 4; ++i) {
+        if (bits & (1u << i)) p[i] = static_cast<std::uint16_t>(values[i]);
+    }
+}
+#elif defined(__AVX512VL__) && defined(__AVX512BW__)
 inline __m128i LoadWords(const std::uint32_t* p, unsigned bits) {
     return _mm_maskz_loadu_epi32(static_cast<__mmask8>(bits), p);
 }

@@ -245,6 +245,10 @@ struct FootprintLanes {
 
 // Square roots of double lanes, correctly rounded as one at a time.
 inline DoubleLanes Sqrt(DoubleLanes x) {
+#ifndef SERRIVUE_REF_X86
+    for (int i = 0; i < kLanes; ++i) x[i] = __builtin_sqrt(x[i]);
+    return x;
+#else
 #ifdef SERRIVUE_LANES_AVX512
     using Half = __m512d;
 #elif defined(__AVX2__)
@@ -267,6 +271,7 @@ inline DoubleLanes Sqrt(DoubleLanes x) {
     }
     std::memcpy(&x, half, sizeof x);
     return x;
+#endif
 }
 
 inline DoubleLanes Abs(DoubleLanes x) {
