@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win32/display_connection.h"
 #include "win32/window_registry.h"
 
 namespace {
@@ -74,10 +75,15 @@ bool EnsureVideo() {
     // behind it would compete with the adapter device's GL context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!StartVideo()) return false;
+    WatchDisplayConnection();
     if (IsHeadlessFallback()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Wayland has no window surface of its own: there SDL's surface is a GL
+    // texture drawn 1:1 into the window, the only path every compositor shows.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     return true;
 }
 

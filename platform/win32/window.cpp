@@ -38,6 +38,8 @@ namespace win32 {
 
 bool IsLiveWindow(HWND window) { return window != nullptr && liveWindows.count(window) != 0; }
 
+SDL_Window* AnyLiveSdlWindow() { return liveWindows.empty() ? nullptr : (*liveWindows.begin())->sdlWindow; }
+
 SDL_Window* SdlWindowOf(HWND window) { return IsLiveWindow(window) ? window->sdlWindow : nullptr; }
 
 bool SetInputEnabled(HWND window, bool enabled) {
