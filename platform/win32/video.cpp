@@ -74,6 +74,13 @@ bool EnsureVideo() {
     // Pictures reach the window through SDL's own window surface; a renderer
     // behind it would compete with the adapter device's GL context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // On Wayland compositors that draw no window frames themselves, SDL 2.26
+    // would draw them with libdecor, whose configure callback into SDL
+    // crashes once the window has had a GL context and then gets a renderer
+    // (key D from the adapter device to the reference device). The window
+    // goes without a frame there instead; the environment can still ask for
+    // libdecor.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     if (!StartVideo()) return false;
     WatchDisplayConnection();
     if (IsHeadlessFallback()) {

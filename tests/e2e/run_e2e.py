@@ -176,6 +176,39 @@ def read_bmp(path):
     return width, height, pixel
 
 
+def ended_with_one_line(program, status_wanted, said):
+    """The program ends within a few seconds with this status; for a failure
+    it said one line of its own that contains `said` (warnings aside)."""
+    status, err = program.wait(10)
+    own = [line for line in err.splitlines() if line.strip() and not line.startswith("serrivue warning:")]
+    if status != status_wanted:
+        fail("ended with status %d, not %d: %r" % (status, status_wanted, own))
+    if said is None:
+        return
+    if len(own) != 1 or not own[0].startswith("serrivue: ") or said not in own[0]:
+        fail("expected one line about %r, got %r" % (said, own))
+
+
+def x_server_lost_while_running_exits_one(program, workdir):
+    """The X server goes away under the running program (tests/x11/with_xvfb.sh names it)."""
+    window = program.answer_usage_box()
+    program.press(window, "z")
+    os.kill(int(os.environ["XVFB_PID"]), signal.SIGKILL)
+    ended_with_one_line(program, 1, "X display")
+
+
+def signal_during_usage_box(signal_number):
+    """One termination signal while the usage box waits for its key ends the
+    program, as ESC would: status 0, nothing left behind."""
+    def scenario(program, workdir):
+        program.wait_for_box()
+        program.process.send_signal(signal_number)
+        ended_with_one_line(program, 0, None)
+        if os.listdir(workdir):
+            fail("left behind: %r" % os.listdir(workdir))
+    return scenario
+
+
 def no_display_exits_one(binary, workdir):
     env = dict(os.environ)
     # No X display, no Wayland display, and no runtime folder: the Wayland
@@ -186,8 +219,9 @@ def no_display_exits_one(binary, workdir):
     if result.returncode != 1:
         fail("expected status 1 without a display, got %d" % result.returncode)
     lines = result.stderr.splitlines()
-    if len(lines) != 1 or not lines[0].startswith("serrivue: "):
-        fail("expected one line naming the failed step, got %r" % result.stderr)
+    if len(lines) != 1 or not lines[0].startswith("serrivue: ") or "WAYLAND_DISPLAY" not in lines[0] or \
+            "DISPLAY" not in lines[0].replace("WAYLAND_DISPLAY", ""):
+        fail("expected one line saying that neither WAYLAND_DISPLAY nor DISPLAY is set, got %r" % result.stderr)
 
 
 SCENARIOS = {
@@ -196,6 +230,9 @@ SCENARIOS = {
     "usage_box_holds_the_keys": usage_box_holds_the_keys,
     "sigterm_during_sequence_exits_zero": sigterm_during_sequence_exits_zero,
     "sigint_during_sequence_exits_zero": sigint_during_sequence_exits_zero,
+    "x_server_lost_while_running_exits_one": x_server_lost_while_running_exits_one,
+    "sigterm_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGTERM),
+    "sigint_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGINT),
 }
 
 
