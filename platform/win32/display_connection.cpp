@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "win32/display_connection.h"
 
 namespace {
+
+std::atomic<int> failureOutput{-1};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib ends the process after this handler returns, with several lines of
@@ -69,9 +72,12 @@ std::string WithSdlReason(const std::string& what) {
     return reason != nullptr && *reason != '\0' ? what + " (" + reason + ")" : what;
 }
 
+void SetFailureOutput(int fd) { failureOutput.store(fd); }
+
 void EndForWindowSystem(const std::string& what) {
-    std::fprintf(stderr, "serrivue: %s\n", what.c_str());
     std::fflush(stderr);
+    const int fd = failureOutput.load();
+    dprintf(fd >= 0 ? fd : STDERR_FILENO, "serrivue: %s\n", what.c_str());
     // No exit handlers: the GL driver's would talk to the window system again.
     _exit(1);
 }

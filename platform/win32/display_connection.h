@@ -19,8 +19,12 @@ void WatchDisplayConnection();
 void EndIfDisplayLost(SDL_Window* window);
 
 // Writes "serrivue: " and `what` as one line to standard error and ends the
-// process with status 1 at once.
+// process with status 1 at once. Callable from any thread.
 [[noreturn]] void EndForWindowSystem(const std::string& what);
+
+// Where EndForWindowSystem writes while standard error itself is silenced
+// (SDL looking for a display); -1 for standard error again.
+void SetFailureOutput(int fd);
 
 // `what`, followed by SDL's own reason in brackets where SDL gave one since
 // the last SDL_ClearError.

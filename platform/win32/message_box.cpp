@@ -13,6 +13,7 @@
 #include "win32/message_box_drawing.h"
 #include "win32/message_box_layout.h"
 #include "win32/quit_signals.h"
+#include "win32/stall_guard.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
 
@@ -170,13 +171,21 @@ bool ShowBox(HWND owner, std::string_view text, const char* caption, UINT type) 
                                                               picture.width * 4, SDL_PIXELFORMAT_RGB888);
     if (surface == nullptr) return false;
     SDL_ClearError();
-    SDL_Window* window = SDL_CreateWindow(caption, layout.client.left, layout.client.top, picture.width, picture.height,
-                                          SDL_WINDOW_HIDDEN);
+    SDL_Window* window = nullptr;
+    {
+        win32::StallGuard guard("cannot create the message box's window: the display does not answer");
+        window = SDL_CreateWindow(caption, layout.client.left, layout.client.top, picture.width, picture.height,
+                                  SDL_WINDOW_HIDDEN);
+    }
     if (window == nullptr) win32::EndForWindowSystem(win32::WithSdlReason("cannot create the message box's window"));
     // Window managers keep a box over its owner and centre it there.
     if (ownerWindow != nullptr) SDL_SetWindowModalFor(window, ownerWindow);
-    SDL_ShowWindow(window);
-    SDL_RaiseWindow(window);
+    {
+        // SDL waits until the window system has mapped the box.
+        win32::StallGuard guard("cannot show the message box: the display does not map it");
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
 
     bool ownerTookInput = win32::SetInputEnabled(owner, false);
     ModalBox(window, surface, layout.button).Run();

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "win32/display_connection.h"
+#include "win32/stall_guard.h"
 #include "win32/window_registry.h"
 
 namespace {
@@ -36,8 +39,10 @@ public:
             saved = -1;
         }
         close(quiet);
+        win32::SetFailureOutput(saved);
     }
     ~QuietStandardError() {
+        win32::SetFailureOutput(-1);
         if (saved < 0) return;
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
@@ -50,7 +55,22 @@ private:
     int saved = -1;
 };
 
+// The display SDL is about to open, as the user would name it.
+std::string DisplayName() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    const bool waylandOnly = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    const bool xOnly = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    std::string name;
+    if (!xOnly && wayland != nullptr && *wayland != '\0') name = std::string("the Wayland display ") + wayland;
+    if (!waylandOnly && x != nullptr && *x != '\0')
+        name += (name.empty() ? "the X display " : " or the X display ") + std::string(x);
+    return name.empty() ? "the display" : name;
+}
+
 bool StartVideo() {
+    win32::StallGuard guard(DisplayName() + " does not answer");
     QuietStandardError quiet;
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }

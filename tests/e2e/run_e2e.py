@@ -224,6 +224,26 @@ def no_display_exits_one(binary, workdir):
         fail("expected one line saying that neither WAYLAND_DISPLAY nor DISPLAY is set, got %r" % result.stderr)
 
 
+def frozen_x_server_exits_one(binary, workdir):
+    """An X server that takes the connection but never answers (stopped):
+    the program gives up on it after its ten seconds, in one line."""
+    server = int(os.environ["XVFB_PID"])
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    os.kill(server, signal.SIGSTOP)
+    try:
+        result = subprocess.run([binary], cwd=workdir, env=env, capture_output=True, text=True, timeout=40)
+    except subprocess.TimeoutExpired:
+        fail("serrivue did not give up on an X server that does not answer")
+    finally:
+        os.kill(server, signal.SIGCONT)
+    lines = result.stderr.splitlines()
+    if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("serrivue: ") or \
+            "does not answer" not in lines[0]:
+        fail("expected status 1 and one line saying the display does not answer, got %d: %r" %
+             (result.returncode, result.stderr))
+
+
 SCENARIOS = {
     "escape_exits_zero": escape_exits_zero,
     "keys_and_screenshot": keys_and_screenshot,
@@ -242,6 +262,9 @@ def main():
     try:
         if scenario == "no_display_exits_one":
             no_display_exits_one(binary, workdir)
+            return 0
+        if scenario == "frozen_x_server_exits_one":
+            frozen_x_server_exits_one(binary, workdir)
             return 0
         program = Program(binary, Display(), workdir)
         try:

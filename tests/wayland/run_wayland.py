@@ -33,6 +33,8 @@ FULLSCREEN_AT = ((SCREEN[0] - BACK_BUFFER[0]) // 2, (SCREEN[1] - BACK_BUFFER[1])
 STATUS_AREA = (0, 0, 300, 16)
 # A program that stops on a failed window system must do so at once, not hang.
 ENDS_WITHIN = 10
+# How long the program waits for a display that does not answer.
+STALL_LIMIT = 10
 
 LINE = re.compile(r"^\[\s*\d+\.\d+\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$")
 
@@ -202,16 +204,18 @@ def changed_frame(program, before, what):
     return wait_until(settled, 60, what)
 
 
-def ended_with(program, status_wanted, said):
+def ended_with(program, status_wanted, said, within=ENDS_WITHIN):
     """The program ends within ENDS_WITHIN seconds with this status, having
-    said one line of its own that contains `said` (nothing for status 0)."""
-    status, lines = program.wait(ENDS_WITHIN)
+    said one line of its own that contains `said`, warnings aside. Without
+    `said` it said nothing at all: weston's output has a refresh rate, so
+    both devices wait for the retrace there and no warning says otherwise."""
+    status, lines = program.wait(within)
     own = [line for line in lines if line.strip() and not line.startswith("serrivue warning:")]
     if status != status_wanted:
         fail("ended with status %d, not %d: %r" % (status, status_wanted, own))
     if said is None:
-        if own:
-            fail("said %r" % own)
+        if any(line.strip() for line in lines):
+            fail("said %r" % lines)
     elif len(own) != 1 or not own[0].startswith("serrivue: ") or said not in own[0]:
         fail("expected one line about %r, got %r" % (said, own))
 
@@ -233,10 +237,18 @@ def usage_box_and_escape(program, workdir):
 
 
 def screenshot_halves(program, workdir):
+    """S writes the back buffer; with A on it writes a sequence of whole pictures."""
     window = program.answer_usage_box()
     check_screenshot(program, window, workdir)
+    program.press(window, "a", "s")
+    pictures = wait_until(lambda: program.running() and len(glob.glob(os.path.join(workdir, "pic_*.bmp"))) == 25 and
+                          sorted(glob.glob(os.path.join(workdir, "pic_*.bmp"))), 120, "a sequence of 25 pictures")
     program.press(window, "Escape")
     ended_with(program, 0, None)
+    for path in pictures:
+        width, height, _ = read_bmp(path)
+        if (width, height) != BACK_BUFFER or os.path.getsize(path) < BACK_BUFFER[0] * BACK_BUFFER[1] * 3:
+            fail("%s is not a whole picture (%d x %d, %d bytes)" % (path, width, height, os.path.getsize(path)))
 
 
 def fullscreen_and_back(program, workdir):
@@ -289,6 +301,12 @@ def no_window_surface(program, workdir):
     ended_with(program, 1, "surface")
 
 
+def frozen_compositor(program, workdir):
+    """A compositor that takes the connection but never answers (stopped
+    before the program starts, see FREEZE_FIRST)."""
+    ended_with(program, 1, "does not answer", within=ENDS_WITHIN + STALL_LIMIT)
+
+
 def signal_during_usage_box(signal_number):
     def scenario(program, workdir):
         program.wait_for_box()
@@ -309,7 +327,10 @@ SCENARIOS = {
     "no_window_surface_exits_one": (no_window_surface, {"SDL_FRAMEBUFFER_ACCELERATION": "0"}),
     "sigterm_during_usage_box_exits_zero": (signal_during_usage_box(signal.SIGTERM), {}),
     "sigint_during_usage_box_exits_zero": (signal_during_usage_box(signal.SIGINT), {}),
+    "frozen_compositor_exits_one": (frozen_compositor, {}),
 }
+# Scenarios that stop the compositor before the program starts.
+FREEZE_FIRST = {"frozen_compositor_exits_one"}
 
 
 def main():
@@ -324,6 +345,9 @@ def main():
     run, extra_env = SCENARIOS[scenario]
     workdir = tempfile.mkdtemp(prefix="serrivue-wayland-")
     logdir = tempfile.mkdtemp(prefix="serrivue-wayland-log-")
+    compositor = int(os.environ.get("WESTON_PID", "0"))
+    if scenario in FREEZE_FIRST:
+        os.kill(compositor, signal.SIGSTOP)
     try:
         program = WaylandProgram(binary, workdir, logdir, extra_env)
         try:
@@ -332,6 +356,8 @@ def main():
             program.kill()
         return 0
     finally:
+        if scenario in FREEZE_FIRST:
+            os.kill(compositor, signal.SIGCONT)
         shutil.rmtree(workdir, ignore_errors=True)
         shutil.rmtree(logdir, ignore_errors=True)
 
