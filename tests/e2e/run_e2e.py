@@ -197,10 +197,13 @@ def x_server_lost_while_running_exits_one(program, workdir):
     ended_with_one_line(program, 1, "X display")
 
 
-def signal_during_usage_box(signal_number):
-    """One termination signal while the usage box waits for its key ends the
-    program, as ESC would: status 0, nothing left behind."""
+def signal_during_usage_box(signal_number, help_box=False):
+    """One termination signal while the usage box waits for its key (at
+    start-up, or the box of F1 over the running program) ends the program,
+    as ESC would: status 0, nothing left behind."""
     def scenario(program, workdir):
+        if help_box:
+            program.press(program.answer_usage_box(), "F1")
         program.wait_for_box()
         program.process.send_signal(signal_number)
         ended_with_one_line(program, 0, None)
@@ -253,6 +256,7 @@ SCENARIOS = {
     "x_server_lost_while_running_exits_one": x_server_lost_while_running_exits_one,
     "sigterm_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGTERM),
     "sigint_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGINT),
+    "sigterm_during_help_box_exits_zero": signal_during_usage_box(signal.SIGTERM, help_box=True),
 }
 
 
