@@ -5,11 +5,15 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "testhooks/testhooks.h"
+#include "win32/display_connection.h"
 #include "win32/message_box_drawing.h"
 #include "win32/message_box_layout.h"
+#include "win32/quit_signals.h"
+#include "win32/stall_guard.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
 
@@ -62,11 +66,13 @@ public:
     ModalBox(SDL_Window* window, SDL_Surface* picture, const RECT& button)
         : window(window), picture(picture), button(button), id(SDL_GetWindowID(window)) {}
 
-    // Runs until Return, Escape, Space, a click on OK or the window's close
-    // request; everything meant for other windows goes to the message queue.
+    // Runs until Return, Escape, Space, a click on OK, the window's close
+    // request or a termination signal, which stays pending and ends the
+    // program through its own loop; everything meant for other windows goes
+    // to the message queue.
     void Run() {
         Present();
-        while (open) {
+        while (open && !win32::QuitSignalPending()) {
             // Polled, not waited for: SDL's X11 wait wakes itself with a
             // message sent to the box over a second connection, and one still
             // on its way when the box is destroyed ends the process with an X
@@ -76,7 +82,9 @@ public:
                 SDL_Delay(kPollInterval);
                 continue;
             }
-            if (WindowIdOf(event) == id)
+            if (event.type == SDL_QUIT)
+                win32::EndIfDisplayLost(window);
+            else if (WindowIdOf(event) == id)
                 Handle(event);
             else
                 win32::QueueEvent(event);
@@ -85,8 +93,11 @@ public:
 
 private:
     void Present() {
+        SDL_ClearError();
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (surface == nullptr) return;
+        // A box that shows nothing is never mapped on Wayland and takes no key.
+        if (surface == nullptr)
+            win32::EndForWindowSystem(win32::WithSdlReason("the message box's window has no surface to draw in"));
         SDL_BlitSurface(picture, nullptr, surface, nullptr);
         SDL_UpdateWindowSurface(window);
     }
@@ -159,16 +170,22 @@ bool ShowBox(HWND owner, std::string_view text, const char* caption, UINT type) 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
                                                               picture.width * 4, SDL_PIXELFORMAT_RGB888);
     if (surface == nullptr) return false;
-    SDL_Window* window = SDL_CreateWindow(caption, layout.client.left, layout.client.top, picture.width, picture.height,
-                                          SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        SDL_FreeSurface(surface);
-        return false;
+    SDL_ClearError();
+    SDL_Window* window = nullptr;
+    {
+        win32::StallGuard guard("cannot create the message box's window: the display does not answer");
+        window = SDL_CreateWindow(caption, layout.client.left, layout.client.top, picture.width, picture.height,
+                                  SDL_WINDOW_HIDDEN);
     }
+    if (window == nullptr) win32::EndForWindowSystem(win32::WithSdlReason("cannot create the message box's window"));
     // Window managers keep a box over its owner and centre it there.
     if (ownerWindow != nullptr) SDL_SetWindowModalFor(window, ownerWindow);
-    SDL_ShowWindow(window);
-    SDL_RaiseWindow(window);
+    {
+        // SDL waits until the window system has mapped the box.
+        win32::StallGuard guard("cannot show the message box: the display does not map it");
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
 
     bool ownerTookInput = win32::SetInputEnabled(owner, false);
     ModalBox(window, surface, layout.button).Run();

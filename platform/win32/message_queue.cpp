@@ -10,6 +10,7 @@
 
 #include "win32/quit_signals.h"
 
+#include "win32/display_connection.h"
 #include "win32/keyboard.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
@@ -66,6 +67,9 @@ void TranslateEvent(const SDL_Event& event) {
                  win32::KeyParameterOf(event.key.keysym, pressed, event.key.repeat != 0), event.key.keysym.mod);
         return;
     }
+    case SDL_QUIT:
+        win32::EndIfDisplayLost(win32::AnyLiveSdlWindow());
+        return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             HWND window = InputWindowOfSdlId(event.window.windowID);
@@ -179,5 +183,7 @@ void QuitOnTerminationSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+bool QuitSignalPending() { return quitSignalled.load(); }
 
 }  // namespace win32

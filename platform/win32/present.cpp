@@ -2,6 +2,9 @@
 // works on X11 and on the offscreen driver alike.
 #include <SDL.h>
 
+#include <string>
+
+#include "win32/display_connection.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
 
@@ -10,8 +13,10 @@ namespace win32 {
 bool PresentPixels(HWND window, const std::uint32_t* pixels, UINT width, UINT height, UINT pitchInPixels) {
     if (!IsLiveWindow(window) || pixels == nullptr || width == 0 || height == 0 || pitchInPixels < width)
         return false;
+    SDL_ClearError();
     SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
-    if (target == nullptr) return false;
+    // Every picture would be lost without a word, frame after frame.
+    if (target == nullptr) EndForWindowSystem(WithSdlReason("the window has no surface to show the pictures in"));
     // The surface has the size SDL asked for; the window shows the part of it
     // that its real drawable covers, so the picture goes by the drawable.
     int drawableWidth = 0, drawableHeight = 0;

@@ -10,4 +10,8 @@ namespace win32 {
 // signal ends the process at once, for a program that no longer takes messages.
 void QuitOnTerminationSignals();
 
+// True while a termination signal waits to become the quit message: a modal
+// loop (the message box) ends on it and leaves it for PeekMessageA.
+bool QuitSignalPending();
+
 }  // namespace win32

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "win32/stall_guard.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
 
@@ -37,6 +38,8 @@ void FitOuterSize(SDL_Window* window, int outerWidth, int outerHeight) {
 namespace win32 {
 
 bool IsLiveWindow(HWND window) { return window != nullptr && liveWindows.count(window) != 0; }
+
+SDL_Window* AnyLiveSdlWindow() { return liveWindows.empty() ? nullptr : (*liveWindows.begin())->sdlWindow; }
 
 SDL_Window* SdlWindowOf(HWND window) { return IsLiveWindow(window) ? window->sdlWindow : nullptr; }
 
@@ -92,6 +95,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     Uint32 flags = SDL_WINDOW_HIDDEN | ((style & WS_POPUP) != 0 ? SDL_WINDOW_BORDERLESS : 0);
     // An OpenGL-capable window lets the adapter device render into it later;
     // without GL the window still serves the software device.
+    win32::StallGuard guard("cannot create the window: the display does not answer");
     SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
     if (sdlWindow == nullptr) sdlWindow = SDL_CreateWindow(title, x, y, width, height, flags);
     if (sdlWindow == nullptr) return nullptr;
@@ -132,6 +136,8 @@ BOOL ShowWindow(HWND window, int command) {
     if (!win32::IsLiveWindow(window)) return wasVisible;
     window->visible = show;
     if (show) {
+        // SDL waits until the window system has mapped the window.
+        win32::StallGuard guard("cannot show the window: the display does not map it");
         SDL_ShowWindow(window->sdlWindow);
         SDL_RaiseWindow(window->sdlWindow);
     } else {

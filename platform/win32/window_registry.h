@@ -42,6 +42,8 @@ bool IsHeadlessDriver();
 
 // True for a handle made by CreateWindowExA that has not been destroyed yet.
 bool IsLiveWindow(HWND window);
+// The SDL window of any such handle, or null when there is none.
+SDL_Window* AnyLiveSdlWindow();
 
 // Turns the window's input on or off (a modal box disables its owner);
 // returns whether it was on before.

@@ -176,6 +176,42 @@ def read_bmp(path):
     return width, height, pixel
 
 
+def ended_with_one_line(program, status_wanted, said):
+    """The program ends within a few seconds with this status; for a failure
+    it said one line of its own that contains `said` (warnings aside)."""
+    status, err = program.wait(10)
+    own = [line for line in err.splitlines() if line.strip() and not line.startswith("serrivue warning:")]
+    if status != status_wanted:
+        fail("ended with status %d, not %d: %r" % (status, status_wanted, own))
+    if said is None:
+        return
+    if len(own) != 1 or not own[0].startswith("serrivue: ") or said not in own[0]:
+        fail("expected one line about %r, got %r" % (said, own))
+
+
+def x_server_lost_while_running_exits_one(program, workdir):
+    """The X server goes away under the running program (tests/x11/with_xvfb.sh names it)."""
+    window = program.answer_usage_box()
+    program.press(window, "z")
+    os.kill(int(os.environ["XVFB_PID"]), signal.SIGKILL)
+    ended_with_one_line(program, 1, "X display")
+
+
+def signal_during_usage_box(signal_number, help_box=False):
+    """One termination signal while the usage box waits for its key (at
+    start-up, or the box of F1 over the running program) ends the program,
+    as ESC would: status 0, nothing left behind."""
+    def scenario(program, workdir):
+        if help_box:
+            program.press(program.answer_usage_box(), "F1")
+        program.wait_for_box()
+        program.process.send_signal(signal_number)
+        ended_with_one_line(program, 0, None)
+        if os.listdir(workdir):
+            fail("left behind: %r" % os.listdir(workdir))
+    return scenario
+
+
 def no_display_exits_one(binary, workdir):
     env = dict(os.environ)
     # No X display, no Wayland display, and no runtime folder: the Wayland
@@ -186,8 +222,29 @@ def no_display_exits_one(binary, workdir):
     if result.returncode != 1:
         fail("expected status 1 without a display, got %d" % result.returncode)
     lines = result.stderr.splitlines()
-    if len(lines) != 1 or not lines[0].startswith("serrivue: "):
-        fail("expected one line naming the failed step, got %r" % result.stderr)
+    if len(lines) != 1 or not lines[0].startswith("serrivue: ") or "WAYLAND_DISPLAY" not in lines[0] or \
+            "DISPLAY" not in lines[0].replace("WAYLAND_DISPLAY", ""):
+        fail("expected one line saying that neither WAYLAND_DISPLAY nor DISPLAY is set, got %r" % result.stderr)
+
+
+def frozen_x_server_exits_one(binary, workdir):
+    """An X server that takes the connection but never answers (stopped):
+    the program gives up on it after its ten seconds, in one line."""
+    server = int(os.environ["XVFB_PID"])
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    os.kill(server, signal.SIGSTOP)
+    try:
+        result = subprocess.run([binary], cwd=workdir, env=env, capture_output=True, text=True, timeout=40)
+    except subprocess.TimeoutExpired:
+        fail("serrivue did not give up on an X server that does not answer")
+    finally:
+        os.kill(server, signal.SIGCONT)
+    lines = result.stderr.splitlines()
+    if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("serrivue: ") or \
+            "does not answer" not in lines[0]:
+        fail("expected status 1 and one line saying the display does not answer, got %d: %r" %
+             (result.returncode, result.stderr))
 
 
 SCENARIOS = {
@@ -196,6 +253,10 @@ SCENARIOS = {
     "usage_box_holds_the_keys": usage_box_holds_the_keys,
     "sigterm_during_sequence_exits_zero": sigterm_during_sequence_exits_zero,
     "sigint_during_sequence_exits_zero": sigint_during_sequence_exits_zero,
+    "x_server_lost_while_running_exits_one": x_server_lost_while_running_exits_one,
+    "sigterm_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGTERM),
+    "sigint_during_usage_box_exits_zero": signal_during_usage_box(signal.SIGINT),
+    "sigterm_during_help_box_exits_zero": signal_during_usage_box(signal.SIGTERM, help_box=True),
 }
 
 
@@ -205,6 +266,9 @@ def main():
     try:
         if scenario == "no_display_exits_one":
             no_display_exits_one(binary, workdir)
+            return 0
+        if scenario == "frozen_x_server_exits_one":
+            frozen_x_server_exits_one(binary, workdir)
             return 0
         program = Program(binary, Display(), workdir)
         try:

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a command on an X server of its own (Xvfb), with DISPLAY naming it and
-# SDL's X11 driver chosen; every test that needs an X server is started
-# through here. Fails (status 1) when no X server can be started: such a test
-# cannot pass without one.
+# SDL's X11 driver chosen, and XVFB_PID naming the server (for tests that take
+# it away); every test that needs an X server is started through here. Fails
+# (status 1) when no X server can be started: such a test cannot pass without
+# one.
 # usage: with_xvfb.sh [--screen WIDTHxHEIGHT] command [argument ...]
 screen=1280x1024
 if [ "${1:-}" = "--screen" ]; then
@@ -38,7 +39,8 @@ if [ ! -s "$displayfile" ]; then
 fi
 DISPLAY=":$(head -n 1 "$displayfile")"
 rm -f "$displayfile"
-export DISPLAY SDL_VIDEODRIVER=x11
+XVFB_PID=$server
+export DISPLAY SDL_VIDEODRIVER=x11 XVFB_PID
 "$@"
 status=$?
 kill "$server" 2>/dev/null
