@@ -4,9 +4,11 @@
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/output_folder.h"
 #include "judge/output/comparison.h"
 #include "judge/output/image_file.h"
 #include "judge/output/results_json.h"
+#include "judge/output/terminal_text.h"
 
 namespace judge {
 
@@ -17,20 +19,19 @@ int RunCompare(const CompareOptions& options) {
         std::optional<Results> results = ReadResultsFile(path, reason);
         if (!results) {
             // A file that is no result file is a wrong argument, as a wrong option is.
-            std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
+            Failed(reason);
             return kExitUsage;
         }
         runs.push_back(std::move(*results));
     }
-    const std::filesystem::path folder(options.folder);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) return Failed("cannot make the folder " + options.folder);
-    const Comparison comparison = CompareRuns(runs, options.runs);
+    OutputFolder output;
     std::string reason;
-    const std::string page = (folder / "index.html").string();
-    if (!WriteTextFile(page, ComparisonPage(runs, comparison), reason)) return Failed(reason);
-    std::printf("%s%s\n", ComparisonText(runs, comparison).c_str(), page.c_str());
+    if (!output.Begin(options.folder, reason)) return Failed(reason);
+    const Comparison comparison = CompareRuns(runs, options.runs);
+    const std::string page = (std::filesystem::path(output.Path()) / "index.html").string();
+    if (!WriteTextFile(page, ComparisonPage(runs, comparison), reason) || !output.Commit(reason)) return Failed(reason);
+    const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
+    std::fputs(TerminalLines(ComparisonText(runs, comparison) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
 }
 

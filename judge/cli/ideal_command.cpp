@@ -13,6 +13,7 @@ int RunIdeal(const IdealOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     const TubeIdealResult ideal = TubeIdealOnReferenceDevice(options.phase);
     if (ideal.image.Empty()) return Failed(ideal.reason);
+    if (ideal.cacheNotWritten) return Failed("cannot write the ideal into the cache as " + ideal.cachePath);
     std::string reason;
     if (!options.output.empty() && !WritePicture(options.output, Rounded(ideal.image), reason)) {
         return Failed(reason);

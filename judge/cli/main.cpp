@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include <string>
 
 #include "judge/cli/commands.h"
+#include "judge/cli/interrupt.h"
+#include "judge/cli/option_values.h"
 #include "judge/output/image_file.h"
+#include "judge/output/terminal_text.h"
 #include "serrivue_version.h"
 
 namespace {
@@ -46,36 +50,58 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& target
         ->option_text(text);
 }
 
+// A file's name whose ending says what it holds: when it has one, it must be this one.
+CLI::Validator EndingIn(const std::string& extension) {
+    return CLI::Validator(
+        [extension](std::string& path) {
+            const std::string given = judge::ExtensionOf(path);
+            if (given.empty() || given == extension) return std::string();
+            return "the name must end in " + extension + " (this file holds " + extension.substr(1) + ")";
+        },
+        "");
+}
+
 void AddJsonOption(CLI::App& command, std::string& path) {
-    command.add_option("--json", path, "also write the identification and every figure as JSON to this file");
+    command.add_option("--json", path, "also write the identification and every figure as JSON to this file")
+        ->check(EndingIn(".json"));
 }
 
 void AddDeviceOption(CLI::App& command, Device& device) {
     AddChoice(command, "--device", device, kDevices, "hal (the adapter, OpenGL) or ref (the reference rasterizer)");
 }
 
-// A phase that reads as a number but no finite one (nan, inf, 1e999) would
-// turn the scene into nothing; anything else is left to the option's own parsing.
-std::string FinitePhase(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && *end == '\0' && !std::isfinite(value)) return "the phase must be a finite number";
-    return std::string();
+// An integer option's text: plain decimal in [lowest, highest] (CLI11 alone
+// would take "0x10" and " 8").
+CLI::Validator IntegerIn(long long lowest, long long highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) {
+            if (judge::StrictInteger(text, lowest, highest)) return std::string();
+            const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
+            if (judge::StrictInteger(text, LLONG_MIN, LLONG_MAX)) return "Value " + text + " not in range " + range;
+            return "'" + judge::TerminalText(text, 40) + "' is no whole number from " + range;
+        },
+        "");
 }
 
-// The speed steps the phase from frame to frame: a number that is no finite
-// one or below 0 would turn the objects nowhere or backwards.
-std::string FiniteSpeed(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return std::string();
-    if (!std::isfinite(value)) return "the speed must be a finite number";
-    if (value < 0.0) return "the speed must be 0 or more";
-    return std::string();
+// A number option's text, written back in one spelling: finite, -0 as 0.
+// `leastZero`: the speed steps the phase from frame to frame, and below 0
+// would turn the objects backwards.
+CLI::Validator FiniteNumber(const char* what, bool leastZero) {
+    return CLI::Validator(
+        [what, leastZero](std::string& text) {
+            const std::optional<double> value = judge::StrictNumber(text);
+            if (!value) return std::string("the ") + what + " must be a finite number";
+            if (leastZero && *value < 0.0) return std::string("the ") + what + " must be 0 or more";
+            char canonical[32];
+            std::snprintf(canonical, sizeof canonical, "%.17g", *value);
+            text = canonical;
+            return std::string();
+        },
+        "");
 }
 
 CLI::Option* AddPhaseOption(CLI::App& command, double& phase) {
-    return command.add_option("--phase", phase, "animation phase (default 0)")->check(FinitePhase);
+    return command.add_option("--phase", phase, "animation phase (default 0)")->transform(FiniteNumber("phase", false));
 }
 
 // The first word names no command (CLI11 would only say that one is required).
@@ -95,7 +121,8 @@ std::string PictureName(const std::string& path) {
 int Usage(const CLI::App& app, const CLI::Error& error) {
     const CLI::App* command = &app;
     for (const CLI::App* sub : app.get_subcommands()) command = sub;
-    std::fprintf(stderr, "serrivue-judge: %s\n\n%s", error.what(), command->help().c_str());
+    std::fprintf(stderr, "serrivue-judge: %s\n\n%s", judge::TerminalText(error.what(), judge::kLongestTerminalLine).c_str(),
+                 command->help().c_str());
     return judge::kExitUsage;
 }
 
@@ -115,15 +142,15 @@ int main(int argc, char** argv) {
     CLI::App* shotCommand = app.add_subcommand("shot", "one frame with any settings the keys can make");
     AddDeviceOption(*shotCommand, shot.device);
     shotCommand->add_option("--samples", shot.settings.samples, "1 (no FSAA) or 2 to 16")
-        ->check(CLI::Range(1, 16));
+        ->check(IntegerIn(1, 16));
     AddChoice(*shotCommand, "--filter", shot.settings.filter, kFilters, "texture filter");
     AddChoice(*shotCommand, "--mip", shot.settings.mipmapping, kSwitches, "mipmapping");
     shotCommand->add_flag("--coloured-mips", shot.settings.colouredMips, "the texture with coloured mip levels");
     shotCommand->add_flag("--fog", shot.settings.fog, "exponential fog");
     AddChoice(*shotCommand, "--object", shot.settings.tube, kObjects, "the test object");
-    shotCommand->add_option("--stage", shot.settings.textureStage, "texture stage 0 or 1")->check(CLI::Range(0, 1));
+    shotCommand->add_option("--stage", shot.settings.textureStage, "texture stage 0 or 1")->check(IntegerIn(0, 1));
     shotCommand->add_option("--phase", shot.settings.phase, "animation phase (turns the objects as the animation would)")
-        ->check(FinitePhase);
+        ->transform(FiniteNumber("phase", false));
     bool noOverlay = false;
     shotCommand->add_flag("--no-overlay", noOverlay, "leave out the text overlay");
     shotCommand->add_option("-o,--output", shot.output, "picture file, .bmp or .png")
@@ -135,13 +162,13 @@ int main(int argc, char** argv) {
     AddDeviceOption(*edgesCommand, edges.device);
     edgesCommand->add_option("--samples", edges.samples, "sample counts, e.g. 1,2,4 (default 1 to 9)")
         ->delimiter(',')
-        ->check(CLI::Range(1, 16));
+        ->check(IntegerIn(1, 16));
     AddJsonOption(*edgesCommand, edges.json);
 
     judge::PatternOptions pattern;
     CLI::App* patternCommand = app.add_subcommand("pattern", "the sample positions found in rendered pixels");
     AddDeviceOption(*patternCommand, pattern.device);
-    patternCommand->add_option("--samples", pattern.samples, "sample count, 1 to 16")->check(CLI::Range(1, 16));
+    patternCommand->add_option("--samples", pattern.samples, "sample count, 1 to 16")->check(IntegerIn(1, 16));
     patternCommand->add_option("-o,--output", pattern.output, "the pattern as a picture, .bmp or .png")
         ->check(PictureName);
     AddJsonOption(*patternCommand, pattern.json);
@@ -165,7 +192,7 @@ int main(int argc, char** argv) {
     AddDeviceOption(*lodCommand, lod.device);
     AddChoice(*lodCommand, "--filter", lod.filter, kFilters, "texture filter (default linear)");
     AddPhaseOption(*lodCommand, lod.phase);
-    lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file");
+    lodCommand->add_option("-o,--output", lod.output, "the polar plot as an .svg file")->check(EndingIn(".svg"));
     AddJsonOption(*lodCommand, lod.json);
 
     judge::MotionOptions motion;
@@ -178,7 +205,7 @@ int main(int argc, char** argv) {
     AddChoice(*motionCommand, "--object", motion.object, motionObjects, "the test object (default fan)");
     motionCommand->add_option("--samples", motion.samples, "the fan's sample counts, e.g. 1,2,4 (default 1 to 9)")
         ->delimiter(',')
-        ->check(CLI::Range(1, 16));
+        ->check(IntegerIn(1, 16));
     judge::TextureFilter motionFilter = judge::TextureFilter::Point;
     bool motionMip = true;
     CLI::Option* motionFilterOption =
@@ -190,12 +217,13 @@ int main(int argc, char** argv) {
                      "consecutive frames, " + std::to_string(judge::kFewestMotionFrames) + " to " +
                          std::to_string(judge::kMostMotionFrames) + " (default " +
                          std::to_string(judge::kDefaultMotionFrames) + ")")
-        ->check(CLI::Range(judge::kFewestMotionFrames, judge::kMostMotionFrames));
+        ->check(IntegerIn(judge::kFewestMotionFrames, judge::kMostMotionFrames));
     motionCommand
         ->add_option("--speed", motion.speed,
                      "the phase's step from frame to frame, 0 or more (default 100, the viewer's)")
-        ->check(FiniteSpeed);
-    motionCommand->add_option("-o,--output", motion.output, "the temporal error plot as an .svg file");
+        ->transform(FiniteNumber("speed", true));
+    motionCommand->add_option("-o,--output", motion.output, "the temporal error plot as an .svg file")
+        ->check(EndingIn(".svg"));
     AddJsonOption(*motionCommand, motion.json);
 
     judge::ReportOptions report;
@@ -204,15 +232,17 @@ int main(int argc, char** argv) {
     reportCommand->add_option("-o,--output", report.folder, "folder for index.html and its pictures");
     reportCommand->add_option("--samples", report.samples, "sample counts (default 1 to 9)")
         ->delimiter(',')
-        ->check(CLI::Range(1, 16));
+        ->check(IntegerIn(1, 16));
     reportCommand
         ->add_option("--motion-frames", report.motionFrames,
                      "frames of the motion section, " + std::to_string(judge::kFewestMotionFrames) + " to " +
                          std::to_string(judge::kMostMotionFrames) + ", or 0 to leave it out (default " +
                          std::to_string(judge::kDefaultMotionFrames) + ")")
-        ->check(CLI::IsMember({0}) | CLI::Range(judge::kFewestMotionFrames, judge::kMostMotionFrames));
-    reportCommand->add_option("--json", report.json,
-                              "also write the results as JSON to this file (the folder always has results.json)");
+        ->check(IntegerIn(0, 0) | IntegerIn(judge::kFewestMotionFrames, judge::kMostMotionFrames));
+    reportCommand
+        ->add_option("--json", report.json,
+                     "also write the results as JSON to this file (the folder always has results.json)")
+        ->check(EndingIn(".json"));
 
     judge::CompareOptions compare;
     CLI::App* compareCommand =
@@ -223,7 +253,8 @@ int main(int argc, char** argv) {
     compareCommand->add_option("-o,--output", compare.folder, "folder for index.html")->required();
 
     if (const char* word = UnknownCommand(app, argc, argv)) {
-        std::fprintf(stderr, "serrivue-judge: unknown command '%s'\n\n%s", word, app.help().c_str());
+        std::fprintf(stderr, "serrivue-judge: unknown command '%s'\n\n%s", judge::TerminalText(word, 80).c_str(),
+                     app.help().c_str());
         return judge::kExitUsage;
     }
     try {
@@ -234,7 +265,12 @@ int main(int argc, char** argv) {
         return Usage(app, error);
     }
 
+    judge::RemoveDebrisOnInterrupt();
     const std::vector<int> keyCounts{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // A count given twice is measured once: its rows and pictures would have the same names.
+    edges.samples = judge::EachOnce(edges.samples);
+    motion.samples = judge::EachOnce(motion.samples);
+    report.samples = judge::EachOnce(report.samples);
     if (*shotCommand) {
         shot.settings.overlay = !noOverlay;
         return judge::RunShot(shot);

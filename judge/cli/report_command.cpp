@@ -5,6 +5,7 @@
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/output_folder.h"
 #include "judge/cli/run_identity.h"
 #include "judge/output/animated_picture.h"
 #include "judge/output/image_file.h"
@@ -12,6 +13,7 @@
 #include "judge/output/report_page.h"
 #include "judge/output/results_json.h"
 #include "judge/output/summary.h"
+#include "judge/output/terminal_text.h"
 #include "judge/output/report_pictures.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
@@ -202,13 +204,11 @@ bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, SurfaceOfView& 
 }  // namespace
 
 int RunReport(const ReportOptions& options) {
-    const std::filesystem::path folder(options.folder);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "serrivue-judge: cannot make the folder %s\n", options.folder.c_str());
-        return kExitFailed;
-    }
+    // The place to write is known to take files before anything is measured.
+    OutputFolder output;
+    std::string folderReason;
+    if (!output.Begin(options.folder, folderReason)) return Failed(folderReason);
+    const std::filesystem::path folder(output.Path());
 
     const std::vector<Device> order{Device::Hal, Device::Ref};
     const int counts = static_cast<int>(options.samples.size());
@@ -291,7 +291,7 @@ int RunReport(const ReportOptions& options) {
         motions.push_back(std::move(motionFindings));
     }
 
-    progress.Step("writing " + (folder / "index.html").string());
+    progress.Step("writing " + (std::filesystem::path(options.folder) / "index.html").string());
     if (!WritePictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
@@ -314,8 +314,11 @@ int RunReport(const ReportOptions& options) {
                    "<h1>serrivue-judge report</h1>\n" + IdentificationHtml(results) + SummaryHtml({results}) +
                        ReportContentsHtml(results),
                    MotionSection(results, options.samples));
-    if (!WriteTextFile((folder / "index.html").string(), page, reason)) return Failed(reason);
-    std::printf("%s%s\n", IdentificationText(results).c_str(), (folder / "index.html").string().c_str());
+    if (!WriteTextFile((folder / "index.html").string(), page, reason) || !output.Commit(reason)) {
+        return Failed(reason);
+    }
+    const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
+    std::fputs(TerminalLines(IdentificationText(results) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
 }
 

@@ -302,7 +302,7 @@ TEST_P(CompareBadFiles, EndWithOneLineAndExitTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Judge, CompareBadFiles,
-    testing::Values(BadFile{"Missing", "", "cannot be read"},
+    testing::Values(BadFile{"Missing", "", "cannot be read (No such file or directory)"},
                     BadFile{"NotJson", "<html></html>", "not a serrivue-judge result file"},
                     BadFile{"OtherJson", "{\"format\": \"something else\", \"schema_version\": 1}",
                             "not a serrivue-judge result file"},
