@@ -46,12 +46,13 @@ std::vector<FilterSetting> ShimmerSettings(const MotionOptions& options) {
 }
 
 bool MeasureTubeShimmer(Renderer& renderer, const MotionOptions& options, const std::vector<double>& phases,
-                        const std::vector<FloatImage>& ideals, Results& results, MotionOutcome& outcome,
+                        const IdealFrames& ideals, Results& results, MotionOutcome& outcome,
                         std::string& reason) {
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
-    // The frames are not shown: let each setting's go once measured.
-    std::vector<ShimmerRow> rows = MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options),
-                                                        SayProgress, reason, [](const FilterSetting&, const auto&) {});
+    // The frames are not shown: each goes once measured.
+    std::vector<ShimmerRow> rows =
+        MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options), SayProgress, reason,
+                             [](const FilterSetting&, std::size_t, const Image&) {});
     if (rows.empty()) return false;
     outcome.table = FormatShimmerTable(options.device, rows, options.frames, options.speed);
     outcome.plot = ShimmerBarsSvg(options.device, rows);
@@ -66,10 +67,10 @@ int RunMotion(const MotionOptions& options) {
     // The ideals come first: the reference device that draws them is never
     // open beside the device to be measured.
     const std::vector<double> phases = AnimationPhases(options.frames, options.speed);
-    std::vector<FloatImage> ideals;
+    IdealFrames ideals;
     std::string reason;
     if (tube) {
-        ideals = TubeIdealsAt(phases, SayProgress, reason);
+        ideals = TubeIdealFramesAt(phases, SayProgress, reason);
         if (ideals.empty()) return Failed(reason);
     }
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);

@@ -143,7 +143,7 @@ bool WriteMotionPictures(const std::filesystem::path& folder, Device device, con
 }
 
 bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std::vector<double>& phases,
-                   const std::vector<FloatImage>& ideals, DeviceMotionFindings& motion, MotionCrops& crops,
+                   const IdealFrames& ideals, DeviceMotionFindings& motion, MotionCrops& crops,
                    std::string& reason) {
     crops.fan.assign(counts.size(), std::vector<std::vector<Image>>(EdgeCrops().size()));
     const auto keepCrops = [&](int samples, int, const Image& frame) {
@@ -157,9 +157,9 @@ bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std
     motion.crawl = MeasureCrawlSeries(renderer, counts, static_cast<int>(phases.size()), kDefaultMotionSpeed,
                                       nullptr, reason, keepCrops);
     if (motion.crawl.empty()) return false;
-    const auto keepTubeCrops = [&](const FilterSetting&, const std::vector<Image>& frames) {
-        std::vector<Image>& kept = crops.tube.emplace_back();
-        for (const Image& frame : frames) kept.push_back(MagnifiedCrop(frame, TubeCrop(), 1));
+    const auto keepTubeCrops = [&](const FilterSetting&, std::size_t frame, const Image& image) {
+        if (frame == 0) crops.tube.emplace_back();
+        crops.tube.back().push_back(MagnifiedCrop(image, TubeCrop(), 1));
     };
     motion.shimmer =
         MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason, keepTubeCrops);
@@ -221,11 +221,11 @@ int RunReport(const ReportOptions& options) {
     // Every ideal is made before a device to be measured opens.
     const std::vector<double> phases = motion ? AnimationPhases(options.motionFrames, kDefaultMotionSpeed)
                                               : std::vector<double>();
-    std::vector<FloatImage> motionIdeals;
+    IdealFrames motionIdeals;
     if (motion) {
         progress.Step("REF: the tube's ideal frame at each of " + std::to_string(phases.size()) + " phases");
         std::string reason;
-        motionIdeals = TubeIdealsAt(phases, nullptr, reason);
+        motionIdeals = TubeIdealFramesAt(phases, nullptr, reason);
         if (motionIdeals.empty()) return Failed(reason);
     }
     std::vector<DeviceFindings> fans;

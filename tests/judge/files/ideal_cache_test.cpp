@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "judge/runs/ideal_cache.h"
+#include "judge/runs/ideal_frames.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -123,6 +124,29 @@ TEST(IdealCache, KeptUnderItsLimitOldestFirst) {
     std::ofstream(folder.Path() + "/notes.txt") << "not the cache's";
     judge::KeepCacheUnder(folder.Path(), 2 * fs::file_size(folder.Path() + "/ideal-0.f32"));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ideal-2.f32", "ideal-3.f32", "notes.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdealFrames, KeptOnDiskReadBackExactlyAndRefuseAnotherSize) {
+    judge::IdealFrames frames = judge::IdealFrames::OnDisk();
+    std::string reason;
+    for (int i = 0; i < 3; ++i) {
+        judge::FloatImage image = Made(16, 8);
+        image.channels[static_cast<std::size_t>(i)] = -1.0f;
+        ASSERT_TRUE(frames.Add(image, reason)) << reason;
+    }
+    EXPECT_FALSE(frames.Add(Made(8, 16), reason));
+    EXPECT_EQ(reason, "the ideal frames differ in size");
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        judge::FloatImage expected = Made(16, 8);
+        expected.channels[i] = -1.0f;
+        EXPECT_EQ(frames.At(i).channels, expected.channels) << i;
+    }
+    EXPECT_TRUE(frames.At(3).Empty());
 }
 
 }  // namespace
