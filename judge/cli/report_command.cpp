@@ -305,10 +305,7 @@ int RunReport(const ReportOptions& options) {
         results.devices[i].motion = std::move(motions[i]);
     }
     std::string reason;
-    if (!WriteResultsFile((folder / "results.json").string(), results, reason) ||
-        (!options.json.empty() && !WriteResultsFile(options.json, results, reason))) {
-        return Failed(reason);
-    }
+    if (!WriteResultsFile((folder / "results.json").string(), results, reason)) return Failed(reason);
     const std::string page =
         ReportPage(fans, options.samples, &texture,
                    "<h1>serrivue-judge report</h1>\n" + IdentificationHtml(results) + SummaryHtml({results}) +
@@ -317,6 +314,8 @@ int RunReport(const ReportOptions& options) {
     if (!WriteTextFile((folder / "index.html").string(), page, reason) || !output.Commit(reason)) {
         return Failed(reason);
     }
+    // After the folder is in place: a copy named inside the old folder would go with it.
+    if (!options.json.empty() && !WriteResultsFile(options.json, results, reason)) return Failed(reason);
     const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
     std::fputs(TerminalLines(IdentificationText(results) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;

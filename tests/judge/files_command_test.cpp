@@ -150,9 +150,11 @@ TEST(JudgeFiles, AReportReplacesAnEarlierOneWholeAndTakesARepeatedCountOnce) {
     fs::create_directory(root / "report");
     WriteText(root / "report/index.html", "old page");
     WriteText(root / "report/crop_from_before.png", "old picture");
-    const JudgeRun run = RunJudge("report --samples 4,4 --motion-frames 2 -o report", root);
+    // The copy of the results named inside the folder being replaced is written into the new one.
+    const JudgeRun run = RunJudge("report --samples 4,4 --motion-frames 2 -o report --json report/copy.json", root);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(fs::exists(root / "report/crop_from_before.png"));
+    EXPECT_EQ(Read(root / "report/copy.json"), Read(root / "report/results.json"));
     const std::string page = Read(root / "report/index.html");
     EXPECT_NE(page.find("serrivue-judge report"), std::string::npos);
     std::string reason;
