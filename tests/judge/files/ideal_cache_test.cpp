@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,27 @@ TEST(IdealFrames, KeptOnDiskReadBackExactlyAndRefuseAnotherSize) {
         EXPECT_EQ(frames.At(i).channels, expected.channels) << i;
     }
     EXPECT_TRUE(frames.At(3).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdealCache, ItsLimitIsASettingInMegabytes) {
+    const struct {
+        const char* value;
+        std::uintmax_t limit;
+    } cases[] = {{nullptr, judge::kDefaultCacheLimit}, {"", judge::kDefaultCacheLimit}, {"64", 64u << 20},
+                 {"0", 0},  {"-5", judge::kDefaultCacheLimit}, {"12x", judge::kDefaultCacheLimit}};
+    for (const auto& c : cases) {
+        if (c.value == nullptr) {
+            ::unsetenv("SERRIVUE_JUDGE_CACHE_MB");
+        } else {
+            ::setenv("SERRIVUE_JUDGE_CACHE_MB", c.value, 1);
+        }
+        EXPECT_EQ(judge::IdealCacheLimit(), c.limit) << (c.value ? c.value : "unset");
+    }
+    ::unsetenv("SERRIVUE_JUDGE_CACHE_MB");
 }
 
 }  // namespace
