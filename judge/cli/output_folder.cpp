@@ -134,13 +134,16 @@ bool OutputFolder::Commit(std::string& reason) {
 }
 
 void OutputFolder::Abandon() {
-    ForgetInterruptDebris();
+    // Removed before the handler forgets them: a signal meanwhile removes the rest.
     std::error_code error;
     if (!building_.empty()) fs::remove_all(building_, error);
     building_.clear();
     if (lock_ >= 0) {
         // Removed while held, so that a run waiting on it sees it gone and takes a new one.
         ::unlink(lockFile_.c_str());
+    }
+    ForgetInterruptDebris();
+    if (lock_ >= 0) {
         ::close(lock_);
         lock_ = -1;
     }
