@@ -9,13 +9,13 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
-#include <span>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "files/whole_file.h"
