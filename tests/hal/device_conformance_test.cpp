@@ -466,8 +466,15 @@ struct SpecularVertex {
     D3DCOLOR specular;
 };
 
+struct SceneSpecularVertex {
+    float x, y, z;
+    D3DCOLOR diffuse;
+    D3DCOLOR specular;
+};
+
 struct SpecularFogCase {
     const char* name;
+    Vertices vertices;  // transformed ones under identity transforms, at eye-space z 0.5
     DWORD vertexMode;
     DWORD specular;     // of every vertex
     bool hasSpecular;   // in the vertex format
@@ -477,13 +484,28 @@ struct SpecularFogCase {
 class SpecularAlphaFog : public testing::TestWithParam<std::tuple<D3DDEVTYPE, SpecularFogCase>> {};
 
 // Pre-transformed vertices pass no eye-space depth: with table fog off, the
-// fog factor is their specular colour's alpha.
+// fog factor is their specular colour's alpha. So is it for transformed
+// vertices when no fog formula is set at all.
 TEST_P(SpecularAlphaFog, TakesTheFogFactorFromTheSpecularAlpha) {
     const auto& [type, c] = GetParam();
     Conformance device(type);
     START_OR_SKIP(device);
     SetFog(device, c.vertexMode, D3DFOG_NONE);
-    if (c.hasSpecular) {
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    if (c.vertices == Vertices::Transformed) {
+        std::vector<SceneSpecularVertex> quad;
+        for (const SceneVertex& v : SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.5f, 0xFFFFFFFF)) {
+            quad.push_back({v.x, v.y, v.z, v.color, c.specular});
+        }
+        if (c.hasSpecular) {
+            device.Draw(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, quad);
+        } else {
+            device.Draw(kSceneFvf, SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.5f, 0xFFFFFFFF));
+        }
+    } else if (c.hasSpecular) {
         std::vector<SpecularVertex> quad;
         for (const ScreenVertex& v : ScreenQuad(4, 4, 12, 10, 0.5f, 1.0f, 0xFFFFFFFF)) {
             quad.push_back({v.x, v.y, v.z, v.rhw, v.color, c.specular});
@@ -496,13 +518,53 @@ TEST_P(SpecularAlphaFog, TakesTheFogFactorFromTheSpecularAlpha) {
 }
 
 const SpecularFogCase kSpecularFogCases[] = {
-    {"Opaque", D3DFOG_NONE, 0xFF000000, true, 1.0f},
-    {"Half", D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
-    {"Quarter", D3DFOG_NONE, 0x40000000, true, 64.0f / 255.0f},
-    {"Zero", D3DFOG_NONE, 0x00000000, true, 0.0f},
+    {"Opaque", Vertices::PreTransformed, D3DFOG_NONE, 0xFF000000, true, 1.0f},
+    {"Half", Vertices::PreTransformed, D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
+    {"Quarter", Vertices::PreTransformed, D3DFOG_NONE, 0x40000000, true, 64.0f / 255.0f},
+    {"Zero", Vertices::PreTransformed, D3DFOG_NONE, 0x00000000, true, 0.0f},
     // The vertex mode needs an eye-space depth these vertices do not have.
-    {"VertexModeIgnored", D3DFOG_LINEAR, 0x40000000, true, 64.0f / 255.0f},
-    {"NoSpecularNoFog", D3DFOG_NONE, 0, false, 1.0f},
+    {"VertexModeIgnored", Vertices::PreTransformed, D3DFOG_LINEAR, 0x40000000, true, 64.0f / 255.0f},
+    {"NoSpecularNoFog", Vertices::PreTransformed, D3DFOG_NONE, 0, false, 1.0f},
+    {"TransformedHalf", Vertices::Transformed, D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
+    {"TransformedZero", Vertices::Transformed, D3DFOG_NONE, 0x00000000, true, 0.0f},
+    {"TransformedNoSpecularNoFog", Vertices::Transformed, D3DFOG_NONE, 0, false, 1.0f},
+    // A vertex mode is a formula of the eye-space depth, which wins: at 0.5,
+    // before the start (1), no fog, where the alpha would give three quarters.
+    {"TransformedVertexModeWins", Vertices::Transformed, D3DFOG_LINEAR, 0x40000000, true, 1.0f},
+};
+
+// Linear vertex fog whose start and end are one distance (0.5): the ramp has
+// no width and an infinite slope, and Direct3D fogs every vertex fully,
+// before the distance and beyond it, so that no triangle across it shows a
+// ramp that is not there.
+struct NoWidthCase {
+    const char* name;
+    float leftZ, rightZ;  // eye-space z of the quad's left and right vertices
+};
+
+class VertexFogWithoutWidth : public testing::TestWithParam<std::tuple<D3DDEVTYPE, NoWidthCase>> {};
+
+TEST_P(VertexFogWithoutWidth, FogsFullyOnBothSidesOfTheDistance) {
+    const auto& [type, c] = GetParam();
+    Conformance device(type);
+    START_OR_SKIP(device);
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    SetFog(device, D3DFOG_LINEAR, D3DFOG_NONE);
+    device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.5f));
+    device->SetRenderState(D3DRS_FOGEND, FloatBits(0.5f));
+    std::vector<SceneVertex> quad = SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.0f, 0xFFFFFFFF);
+    for (SceneVertex& v : quad) v.z = v.x < -0.5f ? c.leftZ : c.rightZ;
+    device.Draw(kSceneFvf, quad);
+    ExpectFogLevel(device.Read(), 0.0f);
+}
+
+const NoWidthCase kNoWidthCases[] = {
+    {"AcrossTheDistance", 0.25f, 0.75f},
+    {"AllBefore", 0.25f, 0.25f},
+    {"AllBeyond", 0.75f, 0.75f},
 };
 
 template <typename Case>
@@ -534,5 +596,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, VertexFog,
 INSTANTIATE_TEST_SUITE_P(Devices, SpecularAlphaFog,
                          testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kSpecularFogCases)),
                          CaseName<SpecularFogCase>);
+INSTANTIATE_TEST_SUITE_P(Devices, VertexFogWithoutWidth,
+                         testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kNoWidthCases)),
+                         CaseName<NoWidthCase>);
 
 }  // namespace

@@ -101,6 +101,9 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
         s += "    float d = (u_worldView * vec4(a_position.xyz, 1.0)).z;\n";
         s += FogFormula(key.vertexFogMode);
         s += "    v_fog = clamp(fog, 0.0, 1.0);\n";
+        // A linear ramp without width has an infinite slope: Direct3D fogs
+        // such a vertex fully on either side of the distance.
+        if (key.vertexFogMode == D3DFOG_LINEAR) s += "    if (u_fogEnd == u_fogStart) v_fog = 0.0;\n";
     }
     for (unsigned set = 0; set < key.texCoordCount; ++set) {
         s += "    " + TexCoordName(set) + " = a_texcoord" + std::to_string(set) + ";\n";
