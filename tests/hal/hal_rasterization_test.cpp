@@ -58,8 +58,8 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
         int left, top, right, bottom;
     };
     // A pixel is covered when its centre (x, y) lies inside. No edge here
-    // passes exactly through a centre: who owns such an edge is OpenGL's
-    // implementation's choice (see AnEdgeThroughPixelCentresIsDrawnOnce).
+    // passes exactly through a centre (see
+    // AnEdgeThroughPixelCentresIsDrawnOnceByTheTopLeftRule).
     const Case cases[] = {
         {9.4f, 7.4f, 19.4f, 15.4f, 10, 8, 20, 16},
         {9.6f, 7.6f, 19.6f, 15.6f, 10, 8, 20, 16},
@@ -79,11 +79,12 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
 // Direct3D gives a pixel whose centre lies exactly on an edge to the triangle
 // on the edge's right or below it. OpenGL leaves that choice to the
 // implementation and promises only that of two triangles sharing the edge
-// exactly one draws the pixel (llvmpipe chooses as Direct3D does, softpipe
-// gives left edges' pixels to the left). Four rectangles meeting at pixel
-// centres, added up: inside and on the shared edges every pixel is drawn
-// exactly once; on the outer edges it is drawn once or not at all.
-TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnce) {
+// exactly one draws the pixel; the device moves positions so that the choice
+// is Direct3D's on any driver. Four rectangles meeting at pixel centres,
+// added up: every pixel inside and on the shared edges is drawn exactly
+// once, those on the left and top edges too, and none on the right and
+// bottom edges.
+TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnceByTheTopLeftRule) {
     constexpr D3DCOLOR kQuarter = 0xFF404040;
     state_.renderStates[D3DRS_ALPHABLENDENABLE] = TRUE;
     state_.renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
@@ -96,16 +97,8 @@ TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnce) {
     const auto pixels = Read();
     for (int y = 0; y < int(height_); ++y) {
         for (int x = 0; x < int(width_); ++x) {
-            const std::uint32_t got = Pixel(pixels, UINT(x), UINT(y));
-            const bool inside = x > 10 && x < 20 && y > 8 && y < 16;
-            const bool onOuterEdge = !inside && x >= 10 && x <= 20 && y >= 8 && y <= 16;
-            if (inside) {
-                EXPECT_EQ(got, 0x404040u) << x << ", " << y;
-            } else if (onOuterEdge) {
-                EXPECT_TRUE(got == 0u || got == 0x404040u) << x << ", " << y << ": " << std::hex << got;
-            } else {
-                EXPECT_EQ(got, 0u) << x << ", " << y;
-            }
+            const bool drawn = x >= 10 && x < 20 && y >= 8 && y < 16;
+            EXPECT_EQ(Pixel(pixels, UINT(x), UINT(y)), drawn ? 0x404040u : 0u) << x << ", " << y;
         }
     }
 }
