@@ -1,5 +1,6 @@
 #include "judge/measure/driver_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -70,6 +71,18 @@ bool LevelsWeighSamplesEqually(const std::vector<int>& levels, int samples, int 
         if (std::abs(levels[static_cast<std::size_t>(k)] - expected) > tolerance) return false;
     }
     return true;
+}
+
+double StripeContrast(const Image& image, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int pairs = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y) {
+        for (int x = std::max(x0, 0); x + 1 < std::min(x1, image.width); ++x) {
+            sum += std::abs(GreenOf(image.At(x, y)) - GreenOf(image.At(x + 1, y)));
+            ++pairs;
+        }
+    }
+    return pairs == 0 ? 0.0 : sum / pairs;
 }
 
 }  // namespace judge

@@ -31,4 +31,9 @@ std::vector<int> CoverageLevels(const Image& image);
 // round(255 k / N) for k = 0 .. N, within `tolerance` (the resolve's rounding).
 bool LevelsWeighSamplesEqually(const std::vector<int>& levels, int samples, int tolerance = 2);
 
+// The mean difference in green between horizontal neighbours inside
+// [x0, x1) x [y0, y1): 255 for sharp one-texel stripes, 0 where a filter
+// blurred them away.
+double StripeContrast(const Image& image, int x0, int y0, int x1, int y1);
+
 }  // namespace judge

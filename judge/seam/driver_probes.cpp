@@ -1,5 +1,6 @@
 #include "judge/seam/driver_probes.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "judge/measure/driver_checks.h"
@@ -38,6 +39,33 @@ std::vector<Triangle> EdgesThroughPixelCentres() {
     return shapes;
 }
 
+// One-texel vertical stripes on a square that shows each texel once across
+// and `ratio` texels down each pixel: a footprint `ratio` times as long as it
+// is wide. Filtered with that much anisotropy, level 0 is read and the
+// stripes stay sharp; with less, a smaller level, where they are grey.
+constexpr int kStripeSquare = 64;
+constexpr double kStripeCorner = 99.5;  // a pixel edge: texel centres on pixel centres
+// Below it the stripes count as grey: what a filter shows of a smaller level.
+constexpr double kGreyContrast = 8.0;
+
+PlaneScene StripesSquashed(int ratio) {
+    PlaneScene scene;
+    const double low = kStripeCorner, high = kStripeCorner + kStripeSquare;
+    scene.corners = {PlaneCorner{low, low, 0.5, 1.0, 0.0, 0.0}, PlaneCorner{high, low, 0.5, 1.0, 1.0, 0.0},
+                     PlaneCorner{low, high, 0.5, 1.0, 0.0, 1.0}, PlaneCorner{high, high, 0.5, 1.0, 1.0, 1.0}};
+    Image level(kStripeSquare, kStripeSquare * ratio);
+    for (int y = 0; y < level.height; ++y) {
+        for (int x = 0; x < level.width; ++x) level.At(x, y) = x % 2 ? 0xFFFFFF : 0;
+    }
+    scene.levels.push_back(level);
+    // Below level 0 the stripes average out: every smaller level is grey.
+    for (int w = level.width / 2, h = level.height / 2; w >= 1 || h >= 1; w /= 2, h /= 2) {
+        scene.levels.push_back(Image(std::max(w, 1), std::max(h, 1), 0x808080));
+        if (w <= 1 && h <= 1) break;
+    }
+    return scene;
+}
+
 std::vector<std::string> Probe(Renderer& renderer) {
     std::vector<std::string> deviations;
     const std::vector<Triangle> shapes = EdgesThroughPixelCentres();
@@ -68,6 +96,25 @@ std::vector<std::string> Probe(Renderer& renderer) {
         const RenderedFrame off = renderer.RenderWhiteTriangles(largestTaken, edge, false);
         if (off.status == RenderStatus::Done && BlendedPixels(off.image) > 0) {
             deviations.push_back("the driver ignores MULTISAMPLEANTIALIAS = FALSE and antialiases anyway");
+        }
+    }
+    const int anisotropy = renderer.MaxAnisotropy();
+    if (anisotropy > 2) {
+        // Against a footprint twice as long as wide, which any anisotropy
+        // sharpens: one as long as the maximum must come out as sharp, where
+        // a driver that takes less reads a smaller, grey level. (Drivers
+        // blur one-texel stripes some way or other; only the comparison
+        // tells.)
+        const auto contrast = [&](int ratio) {
+            const Image image = renderer.RenderPlane(StripesSquashed(ratio), TextureFilter::Anisotropic, true);
+            const int inner = static_cast<int>(kStripeCorner + 0.5) + 2;
+            return image.Empty() ? -1.0 : StripeContrast(image, inner, inner, inner + kStripeSquare - 4,
+                                                         inner + kStripeSquare - 4);
+        };
+        const double twice = contrast(2), longest = contrast(anisotropy);
+        if (twice >= 0.0 && longest >= 0.0 && longest < std::max(kGreyContrast, twice / 2.0)) {
+            deviations.push_back("the driver filters with less anisotropy than the " + std::to_string(anisotropy) +
+                                 " asked for: a footprint that long comes out blurred");
         }
     }
     return deviations;

@@ -88,5 +88,19 @@ TEST(DriverChecks, CoverageLevelsOfEqualWeightsAndOfOthers) {
     }
 }
 
+TEST(DriverChecks, StripeContrastIsTheMeanStepBetweenNeighboursInTheRegion) {
+    Image image(6, 3, 0x808080);
+    EXPECT_EQ(StripeContrast(image, 0, 0, 6, 3), 0.0);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 6; ++x) image.At(x, y) = x % 2 ? 0xFFFFFF : 0;
+    }
+    EXPECT_EQ(StripeContrast(image, 0, 0, 6, 3), 255.0);
+    // A region beyond the picture is cut to it; one column has no neighbour.
+    EXPECT_EQ(StripeContrast(image, 2, 1, 40, 40), 255.0);
+    EXPECT_EQ(StripeContrast(image, 5, 0, 6, 3), 0.0);
+    image.At(1, 0) = 0x808080;  // a step of 128 twice, out of 15 steps
+    EXPECT_NEAR(StripeContrast(image, 0, 0, 6, 3), (13 * 255.0 + 2 * 128.0) / 15.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace judge
