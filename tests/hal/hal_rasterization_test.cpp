@@ -2,9 +2,12 @@
 // viewport, clears, culling, depth buffers and multisampling, read back from
 // real GL framebuffers.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "hal_test_support.h"
+#include "tests/judge/judge_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace haltest {
 namespace {
@@ -232,7 +235,8 @@ int BlendedPixels(const std::vector<std::uint32_t>& pixels) {
 // which OpenGL promises draws as without samples; zink (22.3) antialiases
 // anyway. Where a driver breaks that promise the case does not pass it off
 // as right: the deviation must show by drawing (another edge, one more
-// buffer), and be the only thing that differs.
+// buffer), be the only thing that differs, and be named by the judge's
+// probes at the top of its output.
 TEST_F(HalRasterization, MultisampledEdgesResolveToIntermediateValues) {
     if (!backend_->SupportsSampleCount(D3DMULTISAMPLE_4_SAMPLES)) GTEST_SKIP() << "no 4-sample buffers";
     const auto drawEdge = [&](D3DMULTISAMPLE_TYPE samples, DWORD antialias, std::vector<ScreenVertex> triangle) {
@@ -248,8 +252,12 @@ TEST_F(HalRasterization, MultisampledEdgesResolveToIntermediateValues) {
         {-1, -1, 0.5f, 1, kWhite, 0, 0}, {40, 47, 0.5f, 1, kWhite, 0, 0}, {-1, 47, 0.5f, 1, kWhite, 0, 0}};
     const bool switchIgnored = drawEdge(D3DMULTISAMPLE_4_SAMPLES, FALSE, probe) > 0;
     if (switchIgnored) {
-        std::printf("known deviation: the driver ignores MULTISAMPLEANTIALIAS = FALSE and antialiases anyway\n");
-        RecordProperty("deviation", "multisample switch ignored");
+        const std::string deviation = "the driver ignores MULTISAMPLEANTIALIAS = FALSE and antialiases anyway";
+        std::printf("known deviation: %s\n", deviation.c_str());
+        testsupport::ScratchFolder folder;
+        const judgetest::JudgeRun judge = judgetest::RunJudge("pattern --device hal --samples 4", folder.Path());
+        EXPECT_EQ(judge.status, 0) << judge.output;
+        EXPECT_NE(judge.output.find("\ndeviation: " + deviation + "\n"), std::string::npos) << judge.output;
     }
     struct Case {
         D3DMULTISAMPLE_TYPE samples;
