@@ -311,7 +311,9 @@ DeviceResults DeviceResultsFrom(const json& in) {
     device.maxAnisotropy = in.at("max_anisotropy").get<int>();
     // Runs of earlier versions name no deviations.
     if (in.contains("deviations")) {
-        for (const json& item : in.at("deviations")) device.deviations.push_back(TextFrom(item));
+        const json& deviations = in.at("deviations");
+        if (!deviations.is_array()) throw std::invalid_argument("deviations are no list");
+        for (const json& item : deviations) device.deviations.push_back(TextFrom(item));
     }
     device.fan.device = device.device;
     device.texture.device = device.device;
