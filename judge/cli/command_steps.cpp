@@ -21,7 +21,7 @@ std::unique_ptr<Renderer> OpenRendererOrSay(Device device) {
     return renderer;
 }
 
-Results StartResults(const std::string& command, const Renderer& renderer) {
+Results StartResults(const std::string& command, Renderer& renderer) {
     Results results;
     results.command = command;
     results.machine = IdentifyMachine();

@@ -8,6 +8,7 @@
 
 #include "judge/runs/ideal_cache.h"
 #include "judge/seam/build_kind.h"
+#include "judge/seam/driver_probes.h"
 #include "serrivue_version.h"
 
 namespace judge {
@@ -79,11 +80,12 @@ MachineIdentity IdentifyMachine() {
     return machine;
 }
 
-DeviceResults IdentifyDevice(const Renderer& renderer) {
+DeviceResults IdentifyDevice(Renderer& renderer) {
     DeviceResults device;
     device.device = renderer.Which();
     device.adapter = IdentifyAdapter(renderer);
     device.maxAnisotropy = renderer.MaxAnisotropy();
+    device.deviations = DriverDeviations(renderer);
     return device;
 }
 

@@ -169,7 +169,8 @@ json DeviceJson(const DeviceResults& device) {
                           {"asked_begins", Rings(level.rings.asked)}});
     }
     json out = {{"device", DeviceName(device.device)}, {"adapter", std::move(adapter)},
-                {"max_anisotropy", device.maxAnisotropy}, {"edges", std::move(edges)},
+                {"max_anisotropy", device.maxAnisotropy}, {"deviations", device.deviations},
+                {"edges", std::move(edges)},
                 {"patterns", std::move(patterns)},       {"filters", std::move(filters)},
                 {"levels", std::move(levels)}};
     if (!device.motion.Empty()) out["motion"] = MotionJson(device.motion);
@@ -356,6 +357,12 @@ DeviceResults DeviceResultsFrom(const json& in) {
     device.adapter.vendorId = IdFrom(adapter.at("vendor_id"));
     device.adapter.deviceId = IdFrom(adapter.at("device_id"));
     device.maxAnisotropy = Bounded(in.at("max_anisotropy"), 0, 1024, "max_anisotropy");
+    // Runs of earlier versions name no deviations.
+    if (in.contains("deviations")) {
+        for (const json& item : ArrayFrom(in.at("deviations"), kMostRows, "deviations")) {
+            device.deviations.push_back(TextFrom(item));
+        }
+    }
     device.fan.device = device.device;
     device.texture.device = device.device;
     for (const json& item : ArrayFrom(in.at("edges"), kMostRows, "edge rows")) {

@@ -226,7 +226,8 @@ RenderedFrame Renderer::Render(const FrameSettings& settings) {
     return frame;
 }
 
-RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles) {
+RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles,
+                                             bool antialias) {
     RenderedFrame frame;
     // Right after the program's frames at this count without fog, the device
     // is as a reset leaves it but for states that the drawing below sets
@@ -268,6 +269,7 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
         g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, antialias ? TRUE : FALSE);
         // As the program's reset leaves them, whatever a frame drew before.
         g_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         g_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -281,6 +283,7 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
         g_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount / 3);
         g_device->EndScene();
         g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        g_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
         frame.image = ReadBackBuffer();
         frame.status = frame.image.Empty() ? RenderStatus::Failed : RenderStatus::Done;
     }

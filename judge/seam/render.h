@@ -87,8 +87,9 @@ public:
     RenderedFrame Render(const FrameSettings& settings);
 
     // Clears the back buffer black and draws the triangles in opaque white,
-    // without depth test, blending or texture, at this sample count.
-    RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles);
+    // without depth test, blending or texture, at this sample count, with
+    // D3DRS_MULTISAMPLEANTIALIAS as `antialias` says.
+    RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles, bool antialias = true);
 
     // The tube at `phase` (as the animation turns it) without the overlay,
     // from its plain texture's level 0 with linear filtering, every vertex
