@@ -27,7 +27,8 @@ constexpr KeyCommand kKeyCommands[] = {
     {'2', '9', true, [](Settings& s, WPARAM key) { s.fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(key - '0'); },
      nullptr, DeviceReset::Always},
     {'A', 'A', true, [](Settings& s, WPARAM) { s.animate = !s.animate; }},
-    {'B', 'B', true, [](Settings& s, WPARAM) {
+    {'B', 'B', true,
+     [](Settings& s, WPARAM) {
          s.depth24 = !s.depth24;
          s.colouredMips = false;
      }},
@@ -39,25 +40,29 @@ constexpr KeyCommand kKeyCommands[] = {
      }},
     {'E', 'E', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Anisotropic; }},
     {'F', 'F', true, [](Settings& s, WPARAM) { s.fog = !s.fog; }},
-    {'M', 'M', true, [](Settings& s, WPARAM) {
+    {'M', 'M', true,
+     [](Settings& s, WPARAM) {
          s.mipmapping = !s.mipmapping;
          s.colouredMips = false;
      }},
     {'Q', 'Q', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Point; }},
     {'S', 'S', true, nullptr, Capture},
     {'T', 'T', true, [](Settings& s, WPARAM) { s.textureStage = s.textureStage == 0 ? 1 : 0; }},
-    {'V', 'V', true, [](Settings& s, WPARAM) {
+    {'V', 'V', true,
+     [](Settings& s, WPARAM) {
          s.fullscreen = !s.fullscreen;
          s.colouredMips = false;
      }},
     {'W', 'W', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Linear; }},
     {'Z', 'Z', true, [](Settings& s, WPARAM) { s.drawTube = !s.drawTube; }},
-    {VK_LEFT, VK_LEFT, false, [](Settings& s, WPARAM) {
+    {VK_LEFT, VK_LEFT, false,
+     [](Settings& s, WPARAM) {
          if (s.animSpeed > 1) --s.animSpeed;
      }},
     {VK_UP, VK_UP, false, [](Settings& s, WPARAM) { s.sequenceLength += 5; }},
     {VK_RIGHT, VK_RIGHT, false, [](Settings& s, WPARAM) { ++s.animSpeed; }},
-    {VK_DOWN, VK_DOWN, false, [](Settings& s, WPARAM) {
+    {VK_DOWN, VK_DOWN, false,
+     [](Settings& s, WPARAM) {
          if (s.sequenceLength > 5) s.sequenceLength -= 5;
      }},
 };
