@@ -32,6 +32,9 @@ extern IDirect3DTexture9* g_tubeTexture;
 extern IDirect3DTexture9* g_spareTexture;
 extern IDirect3DVertexBuffer9* g_tubeVB;
 extern IDirect3DVertexBuffer9* g_spokesVB;
+// True while g_tubeTexture holds the twin with coloured mip levels: key C
+// inverts it, LoadTextures and ReleaseAll clear it with the pair they renew.
+extern bool g_colouredMipsShown;
 
 // Figures read from the device.
 extern DWORD g_maxAnisotropy;
