@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/cli/output_folder.h"
 #include "judge/output/comparison.h"
 #include "judge/output/image_file.h"
@@ -33,6 +35,17 @@ int RunCompare(const CompareOptions& options) {
     const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
     std::fputs(TerminalLines(ComparisonText(runs, comparison) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
+}
+
+Command AddCompareCommand(CLI::App& program) {
+    auto options = std::make_shared<CompareOptions>();
+    CLI::App* line =
+        program.add_subcommand("compare", "two or more runs' result files side by side, as one HTML page and a table");
+    line->add_option("runs", options->runs, "result files (--json or a report's results.json)")
+        ->required()
+        ->expected(2, -1);
+    line->add_option("-o,--output", options->folder, "folder for index.html")->required();
+    return {line, [options] { return RunCompare(*options); }};
 }
 
 }  // namespace judge

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+
+#include "judge/output/image_file.h"
+#include "judge/output/terminal_text.h"
 
 namespace judge {
 
@@ -32,7 +37,19 @@ bool PlainDecimal(const std::string& text, bool fraction) {
     return at == text.size();
 }
 
+const std::map<std::string, Device> kDeviceNames{{"hal", Device::Hal}, {"ref", Device::Ref}};
+
 }  // namespace
+
+const std::map<std::string, TextureFilter> kFilterNames{{"point", TextureFilter::Point},
+                                                        {"linear", TextureFilter::Linear},
+                                                        {"anisotropic", TextureFilter::Anisotropic}};
+const std::map<std::string, bool> kSwitchNames{{"on", true}, {"off", false}};
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::optional<long long> StrictInteger(const std::string& text, long long lowest, long long highest) {
     if (!PlainDecimal(text, false)) return std::nullopt;
@@ -65,9 +82,64 @@ std::string ExtensionOf(const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return std::string();
-    std::string extension = name.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return LowerCase(name.substr(dot));
+}
+
+std::vector<int> CountsOrKeys(const std::vector<int>& given) {
+    if (given.empty()) return {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return EachOnce(given);
+}
+
+CLI::Validator EndingIn(const std::string& extension) {
+    return CLI::Validator(
+        [extension](std::string& path) {
+            const std::string given = ExtensionOf(path);
+            if (given.empty() || given == extension) return std::string();
+            return "the name must end in " + extension + " (this file holds " + extension.substr(1) + ")";
+        },
+        "");
+}
+
+std::string PictureName(const std::string& path) {
+    return IsPictureName(path) ? std::string() : std::string("the name must end in .bmp or .png");
+}
+
+CLI::Validator IntegerIn(long long lowest, long long highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) {
+            if (StrictInteger(text, lowest, highest)) return std::string();
+            const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
+            if (StrictInteger(text, LLONG_MIN, LLONG_MAX)) return "Value " + text + " not in range " + range;
+            return "'" + TerminalText(text, 40) + "' is no whole number from " + range;
+        },
+        "");
+}
+
+CLI::Validator FiniteNumber(const char* what, bool leastZero) {
+    return CLI::Validator(
+        [what, leastZero](std::string& text) {
+            const std::optional<double> value = StrictNumber(text);
+            if (!value) return std::string("the ") + what + " must be a finite number";
+            if (leastZero && *value < 0.0) return std::string("the ") + what + " must be 0 or more";
+            char canonical[32];
+            std::snprintf(canonical, sizeof canonical, "%.17g", *value);
+            text = canonical;
+            return std::string();
+        },
+        "");
+}
+
+void AddJsonOption(CLI::App& command, std::string& path) {
+    command.add_option("--json", path, "also write the identification and every figure as JSON to this file")
+        ->check(EndingIn(".json"));
+}
+
+void AddDeviceOption(CLI::App& command, Device& device) {
+    AddChoice(command, "--device", device, kDeviceNames, "hal (the adapter, OpenGL) or ref (the reference rasterizer)");
+}
+
+CLI::Option* AddPhaseOption(CLI::App& command, double& phase) {
+    return command.add_option("--phase", phase, "animation phase (default 0)")->transform(FiniteNumber("phase", false));
 }
 
 }  // namespace judge

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/cli/output_folder.h"
 #include "judge/cli/run_identity.h"
 #include "judge/output/animated_picture.h"
@@ -319,6 +321,27 @@ int RunReport(const ReportOptions& options) {
     const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
     std::fputs(TerminalLines(IdentificationText(results) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
+}
+
+Command AddReportCommand(CLI::App& program) {
+    auto options = std::make_shared<ReportOptions>();
+    CLI::App* line = program.add_subcommand("report", "both devices, every sample count, as one HTML page");
+    line->add_option("-o,--output", options->folder, "folder for index.html and its pictures");
+    line->add_option("--samples", options->samples, "sample counts (default 1 to 9)")
+        ->delimiter(',')
+        ->check(IntegerIn(1, 16));
+    line->add_option("--motion-frames", options->motionFrames,
+                     "frames of the motion section, " + std::to_string(kFewestMotionFrames) + " to " +
+                         std::to_string(kMostMotionFrames) + ", or 0 to leave it out (default " +
+                         std::to_string(kDefaultMotionFrames) + ")")
+        ->check(IntegerIn(0, 0) | IntegerIn(kFewestMotionFrames, kMostMotionFrames));
+    line->add_option("--json", options->json,
+                     "also write the results as JSON to this file (the folder always has results.json)")
+        ->check(EndingIn(".json"));
+    return {line, [options] {
+                options->samples = CountsOrKeys(options->samples);
+                return RunReport(*options);
+            }};
 }
 
 }  // namespace judge
