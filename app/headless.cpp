@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "device/device.h"
 
 void SetStartValues() {
     g_fsaaSamples = D3DMULTISAMPLE_NONE;

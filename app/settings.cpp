@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "device/device.h"
 
 namespace {
 

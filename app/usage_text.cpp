@@ -1,6 +1,8 @@
-// The window name, the message-box caption and the usage text.
+// The window name, the message-box caption and the usage text, and the
+// texts the command line answers with.
 #include "app/serrivue.h"
 #include "serrivue_version.h"
+#include "win32/entry/command_line.h"
 
 #define SERRIVUE_HOME_PAGE "https://serrivue.example.org"
 
@@ -43,3 +45,5 @@ const char* const UsageText =
     "\n"
     "Please report errors to\n"
     "bugs@serrivue.example.org";
+
+CommandLineTexts ProgramCommandLineTexts() { return {UsageText, "serrivue " SERRIVUE_VERSION}; }

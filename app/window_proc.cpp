@@ -2,6 +2,7 @@
 // through ApplySettings, and the status line recomposed on the common exit path.
 #include "app/settings.h"
 #include "app/shell.h"
+#include "capture/capture.h"
 
 namespace {
 
