@@ -28,6 +28,7 @@ IDirect3DTexture9* g_tubeTexture = nullptr;
 IDirect3DTexture9* g_spareTexture = nullptr;
 IDirect3DVertexBuffer9* g_tubeVB = nullptr;
 IDirect3DVertexBuffer9* g_spokesVB = nullptr;
+bool g_colouredMipsShown = false;
 
 // Figures read from the device.
 DWORD g_maxAnisotropy;

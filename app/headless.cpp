@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "device/device.h"
 
 void SetStartValues() {
     g_fsaaSamples = D3DMULTISAMPLE_NONE;
@@ -63,11 +64,14 @@ const char* StartProgram(HWND window) {
     return nullptr;
 }
 
-void DrawFrame(bool withOverlay) {
+void DrawFrame(bool withOverlay, IDirect3DTexture9* tubeTexture) {
     OverlayFont* font = g_font;
+    IDirect3DTexture9* texture = g_tubeTexture;
     if (!withOverlay) g_font = nullptr;
+    if (tubeTexture != nullptr) g_tubeTexture = tubeTexture;
     RenderFrame();
     g_font = font;
+    g_tubeTexture = texture;
 }
 
 namespace {

@@ -26,9 +26,10 @@ void CloseProgramWindow(HWND window, const char* windowClass);
 // ReportFailure says for the step that failed.
 const char* StartProgram(HWND window);
 
-// RenderFrame with the current geometry, with or without the text overlay;
-// the device's states stay as RenderFrame leaves them (blending on).
-void DrawFrame(bool withOverlay);
+// RenderFrame with the current geometry, with or without the text overlay,
+// and with `tubeTexture` on the tube in place of g_tubeTexture when one is
+// given; the device's states stay as RenderFrame leaves them (blending on).
+void DrawFrame(bool withOverlay, IDirect3DTexture9* tubeTexture = nullptr);
 
 // The resolved back buffer, as the screenshot reads it: 0x00RRGGBB words,
 // top row first. Width 0 when any step fails.

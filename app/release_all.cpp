@@ -17,6 +17,7 @@ void ReleaseAll() {
     g_renderBlocked = true;
     ReleaseObject(g_spareTexture);
     ReleaseObject(g_tubeTexture);
+    g_colouredMipsShown = false;
     ReleaseObject(g_tubeVB);
     ReleaseObject(g_spokesVB);
     if (g_font != nullptr) {

@@ -1,4 +1,5 @@
-// Serrivue's process-wide state and the functions of its subsystems.
+// Serrivue's process-wide state, the application shell's functions and the
+// test scene's (the device and capture have headers of their own).
 #pragma once
 
 #include "d3d9/d3d9.h"
@@ -32,6 +33,9 @@ extern IDirect3DTexture9* g_tubeTexture;
 extern IDirect3DTexture9* g_spareTexture;
 extern IDirect3DVertexBuffer9* g_tubeVB;
 extern IDirect3DVertexBuffer9* g_spokesVB;
+// True while g_tubeTexture holds the twin with coloured mip levels: key C
+// inverts it, LoadTextures and ReleaseAll clear it with the pair they renew.
+extern bool g_colouredMipsShown;
 
 // Figures read from the device.
 extern DWORD g_maxAnisotropy;
@@ -56,21 +60,9 @@ extern const char* const WindowName;
 extern const char* const UsageCaption;
 extern const char* const UsageText;
 
-// Graphics device.
-HRESULT CreateDevice(HWND window);
-HRESULT ResetDevice(HWND window);
-
 // Test scene.
 HRESULT BuildGeometry(double phase);
 HRESULT LoadTextures();
 void RenderFrame();
 void SetSceneTransforms();
 void SetIdentityTransforms();
-
-// Capture.
-void SaveScreenshot();
-// Key S: a screenshot now, or the start of a sequence when the animation runs.
-void StartCapture();
-// The idle pass's capture step: saves the next picture of the running sequence
-// and counts it down.
-void CaptureSequencePicture();

@@ -1,6 +1,8 @@
-// The window name, the message-box caption and the usage text.
+// The window name, the message-box caption and the usage text, and the
+// texts the command line answers with.
 #include "app/serrivue.h"
 #include "serrivue_version.h"
+#include "win32/entry/command_line.h"
 
 const char* const WindowName = SERRIVUE_HOME_PAGE " - Serrivue";
 const char* const UsageCaption = SERRIVUE_HOME_PAGE " - Serrivue V" SERRIVUE_VERSION;
@@ -41,3 +43,5 @@ const char* const UsageText =
     "\n"
     "Please report errors to\n"
     SERRIVUE_CONTACT;
+
+CommandLineTexts ProgramCommandLineTexts() { return {UsageText, "serrivue " SERRIVUE_VERSION}; }

@@ -1,158 +1,76 @@
-// The window procedure: key commands, the chains they re-run, and the status
-// line recomposed on the common exit path.
+// The window procedure: the key table, whose changes of the settings go
+// through ApplySettings, and the status line recomposed on the common exit path.
+#include "app/settings.h"
 #include "app/shell.h"
+#include "capture/capture.h"
 
 namespace {
 
-// What follows a key's change of the settings.
-enum class Then {
-    DefaultPath,
-    RebuildChain,
-    ResetChain,
-    ResetChainWithFallback,
-    FogReset,
-    TextureReload,
+void ShowUsage(HWND window) { MessageBoxA(window, UsageText, UsageCaption, MB_ICONERROR); }
+void Capture(HWND) { StartCapture(); }
+
+// A key's command: a change of the settings, which goes through ApplySettings
+// and so runs the chain the change needs, or else an act of its own. A
+// guarded command first sets the repeat guard to its key.
+struct KeyCommand {
+    WPARAM first;
+    WPARAM last;
+    bool guarded;
+    void (*change)(Settings& settings, WPARAM key);
+    void (*act)(HWND window) = nullptr;
+    DeviceReset reset = DeviceReset::WhenChanged;
 };
 
-// Runs a key's command; false when the key has none.
-bool RunCommand(HWND window, WPARAM key, Then& then) {
-    then = Then::DefaultPath;
-    if (key < VK_LEFT || key > VK_F1) return false;
+// B, D, M and V load the textures anew, which puts the plain one back on the tube.
+constexpr KeyCommand kKeyCommands[] = {
+    {VK_F1, VK_F1, false, nullptr, ShowUsage},
+    {'1', '1', true, [](Settings& s, WPARAM) { s.fsaaSamples = D3DMULTISAMPLE_NONE; }, nullptr, DeviceReset::Always},
+    {'2', '9', true, [](Settings& s, WPARAM key) { s.fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(key - '0'); },
+     nullptr, DeviceReset::Always},
+    {'A', 'A', true, [](Settings& s, WPARAM) { s.animate = !s.animate; }},
+    {'B', 'B', true,
+     [](Settings& s, WPARAM) {
+         s.depth24 = !s.depth24;
+         s.colouredMips = false;
+     }},
+    {'C', 'C', true, [](Settings& s, WPARAM) { s.colouredMips = !s.colouredMips; }},
+    {'D', 'D', true,
+     [](Settings& s, WPARAM) {
+         s.deviceType = s.deviceType == D3DDEVTYPE_HAL ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+         s.colouredMips = false;
+     }},
+    {'E', 'E', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Anisotropic; }},
+    {'F', 'F', true, [](Settings& s, WPARAM) { s.fog = !s.fog; }},
+    {'M', 'M', true,
+     [](Settings& s, WPARAM) {
+         s.mipmapping = !s.mipmapping;
+         s.colouredMips = false;
+     }},
+    {'Q', 'Q', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Point; }},
+    {'S', 'S', true, nullptr, Capture},
+    {'T', 'T', true, [](Settings& s, WPARAM) { s.textureStage = s.textureStage == 0 ? 1 : 0; }},
+    {'V', 'V', true,
+     [](Settings& s, WPARAM) {
+         s.fullscreen = !s.fullscreen;
+         s.colouredMips = false;
+     }},
+    {'W', 'W', true, [](Settings& s, WPARAM) { s.filterMode = FilterMode::Linear; }},
+    {'Z', 'Z', true, [](Settings& s, WPARAM) { s.drawTube = !s.drawTube; }},
+    {VK_LEFT, VK_LEFT, false,
+     [](Settings& s, WPARAM) {
+         if (s.animSpeed > 1) --s.animSpeed;
+     }},
+    {VK_UP, VK_UP, false, [](Settings& s, WPARAM) { s.sequenceLength += 5; }},
+    {VK_RIGHT, VK_RIGHT, false, [](Settings& s, WPARAM) { ++s.animSpeed; }},
+    {VK_DOWN, VK_DOWN, false,
+     [](Settings& s, WPARAM) {
+         if (s.sequenceLength > 5) s.sequenceLength -= 5;
+     }},
+};
 
-    // Keys that repeat while held.
-    switch (key) {
-    case VK_F1:
-        MessageBoxA(window, UsageText, UsageCaption, MB_ICONERROR);
-        return true;
-    case VK_LEFT:
-        if (g_animSpeed > 1) --g_animSpeed;
-        return true;
-    case VK_UP:
-        g_sequenceLength += 5;
-        return true;
-    case VK_RIGHT:
-        ++g_animSpeed;
-        return true;
-    case VK_DOWN:
-        if (g_sequenceLength > 5) g_sequenceLength -= 5;
-        return true;
-    default:
-        break;
-    }
-
-    // Keys that run once per press: the guard holds them until a key goes up.
-    bool guarded = (key >= '1' && key <= '9') || key == 'A' || key == 'B' || key == 'C' || key == 'D' ||
-                   key == 'E' || key == 'F' || key == 'M' || key == 'Q' || key == 'S' || key == 'T' ||
-                   key == 'V' || key == 'W' || key == 'Z';
-    if (!guarded) return false;
-    g_heldKey = static_cast<int>(key);
-
-    if (key == '1') {
-        g_fsaaSamples = D3DMULTISAMPLE_NONE;
-        then = Then::ResetChain;
-        return true;
-    }
-    if (key >= '2' && key <= '9') {
-        g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(key - '0');
-        then = Then::ResetChainWithFallback;
-        return true;
-    }
-    switch (key) {
-    case 'A':
-        g_animate = !g_animate;
-        break;
-    case 'B':
-        g_depth24 = !g_depth24;
-        then = Then::RebuildChain;
-        break;
-    case 'C': {
-        IDirect3DTexture9* plain = g_tubeTexture;
-        g_tubeTexture = g_spareTexture;
-        g_spareTexture = plain;
-        break;
-    }
-    case 'D':
-        g_deviceType = g_deviceType == D3DDEVTYPE_HAL ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
-        then = Then::RebuildChain;
-        break;
-    case 'E':
-        g_filterMode = 2;
-        break;
-    case 'F':
-        g_fog = g_fog == 0 ? 1 : 0;
-        then = Then::FogReset;
-        break;
-    case 'M':
-        g_mipmapping = g_mipmapping == 0 ? 1 : 0;
-        then = Then::TextureReload;
-        break;
-    case 'Q':
-        g_filterMode = 0;
-        break;
-    case 'S':
-        StartCapture();
-        break;
-    case 'T':
-        g_textureStage = g_textureStage == 0 ? 1 : 0;
-        break;
-    case 'V':
-        g_fullscreen = !g_fullscreen;
-        ShowCursor(g_fullscreen ? FALSE : TRUE);
-        then = Then::RebuildChain;
-        break;
-    case 'W':
-        g_filterMode = 1;
-        break;
-    case 'Z':
-        g_drawTube = !g_drawTube;
-        break;
-    }
-    return true;
-}
-
-// A reset at the chosen sample count; where the device refuses the count it
-// goes on without multisampling (which also clears the guard). False only when
-// that second reset fails too.
-bool ResetWithFallback(HWND window) {
-    if (SUCCEEDED(ResetDevice(window))) return true;
-    if (g_fsaaSamples == D3DMULTISAMPLE_NONE) return false;
-    g_heldKey = 0;
-    g_fsaaSamples = D3DMULTISAMPLE_NONE;
-    return SUCCEEDED(ResetDevice(window));
-}
-
-// Runs a chain step by step; returns the failed step, or null when all succeeded.
-const char* RunChain(HWND window, Then chain) {
-    switch (chain) {
-    case Then::RebuildChain:
-        ReleaseAll();
-        if (FAILED(CreateDevice(window))) return CannotCreateDevice;
-        // The new device (another type, depth format or mode) may refuse the
-        // sample count that the old one took.
-        if (!ResetWithFallback(window)) return CannotResetDevice;
-        if (FAILED(LoadTextures())) return CannotLoadTextures;
-        if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
-        return nullptr;
-    case Then::ResetChain:
-        g_renderBlocked = true;
-        if (FAILED(ResetDevice(window))) return CannotResetDevice;
-        if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
-        return nullptr;
-    case Then::ResetChainWithFallback:
-        g_renderBlocked = true;
-        if (!ResetWithFallback(window)) return CannotResetDevice;
-        if (FAILED(BuildGeometry(0.0))) return CannotBuildGeometry;
-        return nullptr;
-    case Then::FogReset:
-        g_renderBlocked = true;
-        if (FAILED(ResetDevice(window))) return CannotResetDevice;
-        return nullptr;
-    case Then::TextureReload:
-        g_renderBlocked = true;
-        if (FAILED(LoadTextures())) return CannotLoadTextures;
-        return nullptr;
-    case Then::DefaultPath:
-        return nullptr;
+const KeyCommand* FindCommand(WPARAM key) {
+    for (const KeyCommand& command : kKeyCommands) {
+        if (key >= command.first && key <= command.last) return &command;
     }
     return nullptr;
 }
@@ -168,11 +86,19 @@ bool HandleKeyPress(HWND window, WPARAM key) {
     // failure, or a successful one would hide the first).
     if (FailureReported() || g_device == nullptr) return false;
 
-    Then then;
-    if (!RunCommand(window, key, then) || then == Then::DefaultPath) return false;
-    const char* failedStep = RunChain(window, then);
-    if (failedStep == nullptr) return true;
-    ReportFailure(failedStep);
+    const KeyCommand* command = FindCommand(key);
+    if (command == nullptr) return false;
+    if (command->guarded) g_heldKey = static_cast<int>(key);
+    if (command->act != nullptr) {
+        command->act(window);
+        return false;
+    }
+    Settings wanted = CurrentSettings();
+    command->change(wanted, key);
+    const SettingsApplied applied = ApplySettings(window, wanted, command->reset);
+    if (!applied.chainRan) return false;
+    if (applied.failedStep == nullptr) return true;
+    ReportFailure(applied.failedStep);
     PostQuitMessage(0);
     return false;
 }

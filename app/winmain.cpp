@@ -1,6 +1,7 @@
 // The entry point: window, usage text, the start-up chain, the main loop.
 #include "app/headless.h"
 #include "app/shell.h"
+#include "capture/capture.h"
 
 namespace {
 

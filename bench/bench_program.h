@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/headless.h"
+#include "app/settings.h"
 #include "app/shell.h"
 
 // The window, made at the first call.
@@ -20,17 +21,29 @@ struct BenchScene {
     int fog = 0;
 };
 
-// Lets go of whatever ran before and starts the program, windowed, with the
-// scene's settings (the other settings stay as they are): the device, its
-// textures and the geometry at phase 0. False when one of them failed.
-inline bool StartScene(const BenchScene& scene) {
+// The filters by the number a benchmark's argument gives them.
+constexpr FilterMode kBenchFilters[] = {FilterMode::Point, FilterMode::Linear, FilterMode::Anisotropic};
+
+// The current settings with the scene's, windowed.
+inline Settings SceneSettings(const BenchScene& scene) {
+    Settings settings = CurrentSettings();
+    settings.deviceType = scene.device;
+    settings.fullscreen = false;
+    settings.fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(scene.samples);
+    settings.filterMode = kBenchFilters[scene.filter];
+    settings.drawTube = scene.tube;
+    settings.fog = scene.fog != 0;
+    return settings;
+}
+
+// Lets go of whatever ran before and starts the program with `settings`: the
+// device, its textures and the geometry at phase 0. False when one of them failed.
+inline bool StartScene(const Settings& settings) {
     const HWND window = BenchWindow();
     ReleaseAll();
-    g_deviceType = scene.device;
-    g_fullscreen = false;
-    g_fsaaSamples = static_cast<D3DMULTISAMPLE_TYPE>(scene.samples);
-    g_filterMode = scene.filter;
-    g_drawTube = scene.tube;
-    g_fog = scene.fog;
+    ApplySettings(window, settings);
     return window != nullptr && StartProgram(window) == nullptr;
 }
+
+// The same with the scene's settings (the other settings stay as they are).
+inline bool StartScene(const BenchScene& scene) { return StartScene(SceneSettings(scene)); }

@@ -112,11 +112,12 @@ int main(int argc, char** argv) {
     for (const Setting& s : settings) {
         for (int samples : {0, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
             if (Name(s, samples).find(only) == std::string::npos) continue;
-            g_mipmapping = s.mipmapping;
-            g_textureStage = s.textureStage;
-            g_depth24 = s.depth24;
+            Settings wanted = SceneSettings({D3DDEVTYPE_REF, samples, s.filter, s.tube, s.fog});
+            wanted.mipmapping = s.mipmapping != 0;
+            wanted.textureStage = s.textureStage;
+            wanted.depth24 = s.depth24;
             std::uint64_t digest = 0;
-            bool ok = StartScene({D3DDEVTYPE_REF, samples, s.filter, s.tube, s.fog});
+            bool ok = StartScene(wanted);
             for (double phase : {0.0, 0.37}) {
                 if (!ok) break;
                 for (int i = 0; i < repeat && ok; ++i) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/serrivue.h"
+#include "capture/capture.h"
 #include "d3dx9/d3dx9.h"
 
 namespace {

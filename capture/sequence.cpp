@@ -1,4 +1,5 @@
 #include "app/serrivue.h"
+#include "capture/capture.h"
 
 void StartCapture() {
     g_sequenceStamp = timeGetTime();

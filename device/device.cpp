@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/serrivue.h"
+#include "device/device.h"
 #include "overlay/overlay_font.h"
 
 namespace {

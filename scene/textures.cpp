@@ -21,6 +21,7 @@ HRESULT CreateTextureFromTestPicture(IDirect3DTexture9** texture) {
 }  // namespace
 
 HRESULT LoadTextures() {
+    g_colouredMipsShown = false;
     if (g_tubeTexture != nullptr) {
         g_tubeTexture->Release();
         g_tubeTexture = nullptr;

@@ -5,11 +5,12 @@
 #include "judge/cli/commands.h"
 #include "judge/cli/run_identity.h"
 #include "judge/output/results_json.h"
+#include "judge/output/terminal_text.h"
 
 namespace judge {
 
 int Failed(const std::string& what) {
-    std::fprintf(stderr, "serrivue-judge: %s\n", what.c_str());
+    std::fprintf(stderr, "serrivue-judge: %s\n", TerminalText(what, kLongestTerminalLine).c_str());
     return kExitFailed;
 }
 
@@ -20,7 +21,7 @@ std::unique_ptr<Renderer> OpenRendererOrSay(Device device) {
     return renderer;
 }
 
-Results StartResults(const std::string& command, const Renderer& renderer) {
+Results StartResults(const std::string& command, Renderer& renderer) {
     Results results;
     results.command = command;
     results.machine = IdentifyMachine();
@@ -34,7 +35,7 @@ int FinishResults(const Results& results, const std::string& text, const std::st
     std::string reason;
     // The file first: a run whose results could not be kept is a failed run.
     if (!jsonPath.empty() && !WriteResultsFile(jsonPath, results, reason)) return Failed(reason);
-    std::fputs((IdentificationText(results) + text).c_str(), stdout);
+    std::fputs(TerminalLines(IdentificationText(results) + text, kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
 }
 

@@ -16,7 +16,7 @@ int Failed(const std::string& what);
 std::unique_ptr<Renderer> OpenRendererOrSay(Device device);
 
 // A run of `command` on this machine now, its frame size taken from the renderer.
-Results StartResults(const std::string& command, const Renderer& renderer);
+Results StartResults(const std::string& command, Renderer& renderer);
 
 // Prints the identification and then `text` on standard output, and writes
 // the results to `jsonPath` when it is set; the exit status.

@@ -1,7 +1,12 @@
-// The judge's commands; each returns the process's exit status:
-// 0 done, 1 a device or a file failed (one line on standard error).
+// The judge's commands. Each registers itself and its options on the
+// program's command line (Add...Command); its run, after the parse, returns
+// the process's exit status: 0 done, 1 a device or a file failed (one line on
+// standard error), 2 bad usage.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +19,24 @@ namespace judge {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// A command as registered: its part of the command line, and what runs when
+// it was the one given.
+struct Command {
+    CLI::App* line = nullptr;
+    std::function<int()> run;
+};
+using AddCommand = Command (*)(CLI::App& program);
+
+Command AddShotCommand(CLI::App& program);
+Command AddEdgesCommand(CLI::App& program);
+Command AddPatternCommand(CLI::App& program);
+Command AddIdealCommand(CLI::App& program);
+Command AddFiltersCommand(CLI::App& program);
+Command AddLodCommand(CLI::App& program);
+Command AddMotionCommand(CLI::App& program);
+Command AddReportCommand(CLI::App& program);
+Command AddCompareCommand(CLI::App& program);
 
 struct ShotOptions {
     Device device = Device::Hal;
@@ -76,7 +99,7 @@ struct MotionOptions {
 int RunMotion(const MotionOptions& options);
 
 struct ReportOptions {
-    std::string folder;
+    std::string folder = "judge-report";
     std::vector<int> samples;
     std::string json;  // a copy of the folder's results.json elsewhere, when set
     // Frames of the motion section at the viewer's starting speed; 0 leaves it out.

@@ -1,5 +1,7 @@
+#include <memory>
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/output/text_tables.h"
 #include "judge/runs/edge_series.h"
 
@@ -17,6 +19,20 @@ int RunEdges(const EdgesOptions& options) {
     const std::string table = FormatEdgeTable(options.device, rows);
     results.devices[0].fan.edges = std::move(rows);
     return FinishResults(results, table, options.json);
+}
+
+Command AddEdgesCommand(CLI::App& program) {
+    auto options = std::make_shared<EdgesOptions>();
+    CLI::App* line = program.add_subcommand("edges", "edge anti-aliasing against the exact coverage of the fan");
+    AddDeviceOption(*line, options->device);
+    line->add_option("--samples", options->samples, "sample counts, e.g. 1,2,4 (default 1 to 9)")
+        ->delimiter(',')
+        ->check(IntegerIn(1, 16));
+    AddJsonOption(*line, options->json);
+    return {line, [options] {
+                options->samples = CountsOrKeys(options->samples);
+                return RunEdges(*options);
+            }};
 }
 
 }  // namespace judge

@@ -1,5 +1,7 @@
+#include <memory>
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/output/text_tables.h"
 #include "judge/runs/filter_series.h"
 #include "judge/runs/tube_ideal.h"
@@ -20,6 +22,16 @@ int RunFilters(const FiltersOptions& options) {
     const std::string table = FormatFilterTable(options.device, rows);
     results.devices[0].texture.filters = std::move(rows);
     return FinishResults(results, table, options.json);
+}
+
+Command AddFiltersCommand(CLI::App& program) {
+    auto options = std::make_shared<FiltersOptions>();
+    CLI::App* line = program.add_subcommand(
+        "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
+    AddDeviceOption(*line, options->device);
+    AddPhaseOption(*line, options->phase);
+    AddJsonOption(*line, options->json);
+    return {line, [options] { return RunFilters(*options); }};
 }
 
 }  // namespace judge

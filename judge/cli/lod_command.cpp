@@ -1,5 +1,7 @@
+#include <memory>
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/output/image_file.h"
 #include "judge/output/svg_plots.h"
 #include "judge/output/text_tables.h"
@@ -24,6 +26,18 @@ int RunLod(const LodOptions& options) {
     }
     results.devices[0].texture.levels.push_back(level);
     return FinishResults(results, FormatLevels(options.device, level), options.json);
+}
+
+Command AddLodCommand(CLI::App& program) {
+    auto options = std::make_shared<LodOptions>();
+    CLI::App* line = program.add_subcommand(
+        "lod", "the level of detail shown on the tube against the level the rules ask for, by angle");
+    AddDeviceOption(*line, options->device);
+    AddChoice(*line, "--filter", options->filter, kFilterNames, "texture filter (default linear)");
+    AddPhaseOption(*line, options->phase);
+    line->add_option("-o,--output", options->output, "the polar plot as an .svg file")->check(EndingIn(".svg"));
+    AddJsonOption(*line, options->json);
+    return {line, [options] { return RunLod(*options); }};
 }
 
 }  // namespace judge

@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <memory>
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
 #include "judge/output/image_file.h"
 #include "judge/output/svg_plots.h"
 #include "judge/output/text_tables.h"
@@ -12,6 +14,8 @@
 namespace judge {
 
 namespace {
+
+const std::map<std::string, MotionObject> kMotionObjectNames{{"fan", MotionObject::Fan}, {"tube", MotionObject::Tube}};
 
 // What measuring one object adds to the run besides its rows in the device's
 // results: its table and its plot.
@@ -46,12 +50,13 @@ std::vector<FilterSetting> ShimmerSettings(const MotionOptions& options) {
 }
 
 bool MeasureTubeShimmer(Renderer& renderer, const MotionOptions& options, const std::vector<double>& phases,
-                        const std::vector<FloatImage>& ideals, Results& results, MotionOutcome& outcome,
+                        const IdealFrames& ideals, Results& results, MotionOutcome& outcome,
                         std::string& reason) {
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
-    // The frames are not shown: let each setting's go once measured.
-    std::vector<ShimmerRow> rows = MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options),
-                                                        SayProgress, reason, [](const FilterSetting&, const auto&) {});
+    // The frames are not shown: each goes once measured.
+    std::vector<ShimmerRow> rows =
+        MeasureShimmerSeries(renderer, phases, ideals, ShimmerSettings(options), SayProgress, reason,
+                             [](const FilterSetting&, std::size_t, const Image&) {});
     if (rows.empty()) return false;
     outcome.table = FormatShimmerTable(options.device, rows, options.frames, options.speed);
     outcome.plot = ShimmerBarsSvg(options.device, rows);
@@ -66,10 +71,10 @@ int RunMotion(const MotionOptions& options) {
     // The ideals come first: the reference device that draws them is never
     // open beside the device to be measured.
     const std::vector<double> phases = AnimationPhases(options.frames, options.speed);
-    std::vector<FloatImage> ideals;
+    IdealFrames ideals;
     std::string reason;
     if (tube) {
-        ideals = TubeIdealsAt(phases, SayProgress, reason);
+        ideals = TubeIdealFramesAt(phases, SayProgress, reason);
         if (ideals.empty()) return Failed(reason);
     }
     std::unique_ptr<Renderer> renderer = OpenRendererOrSay(options.device);
@@ -83,6 +88,46 @@ int RunMotion(const MotionOptions& options) {
     if (!measured) return Failed(reason);
     if (!options.output.empty() && !WriteTextFile(options.output, outcome.plot, reason)) return Failed(reason);
     return FinishResults(results, outcome.table, options.json);
+}
+
+Command AddMotionCommand(CLI::App& program) {
+    auto options = std::make_shared<MotionOptions>();
+    CLI::App* line = program.add_subcommand(
+        "motion", "consecutive frames of the animation: the fan's edges crawling against their exact coverage, or the "
+                  "tube's texture shimmering against its ideal");
+    AddDeviceOption(*line, options->device);
+    AddChoice(*line, "--object", options->object, kMotionObjectNames, "the test object (default fan)");
+    line->add_option("--samples", options->samples, "the fan's sample counts, e.g. 1,2,4 (default 1 to 9)")
+        ->delimiter(',')
+        ->check(IntegerIn(1, 16));
+    // Set only when given: without them the tube is measured with every filter and mipmapping.
+    auto filter = std::make_shared<TextureFilter>(TextureFilter::Point);
+    auto mipmapping = std::make_shared<bool>(true);
+    CLI::Option* filterOption = AddChoice(*line, "--filter", *filter, kFilterNames, "the tube: this texture filter only");
+    CLI::Option* mipOption = AddChoice(*line, "--mip", *mipmapping, kSwitchNames, "the tube: this mipmapping only");
+    line->add_option("--frames", options->frames,
+                     "consecutive frames, " + std::to_string(kFewestMotionFrames) + " to " +
+                         std::to_string(kMostMotionFrames) + " (default " + std::to_string(kDefaultMotionFrames) +
+                         ")")
+        ->check(IntegerIn(kFewestMotionFrames, kMostMotionFrames));
+    line->add_option("--speed", options->speed,
+                     "the phase's step from frame to frame, 0 or more (default 100, the viewer's)")
+        ->transform(FiniteNumber("speed", true));
+    line->add_option("-o,--output", options->output, "the temporal error plot as an .svg file")
+        ->check(EndingIn(".svg"));
+    AddJsonOption(*line, options->json);
+    return {line, [options, filter, mipmapping, filterOption, mipOption, line] {
+                const bool tubeSettings = filterOption->count() > 0 || mipOption->count() > 0;
+                if (options->object == MotionObject::Fan && tubeSettings) {
+                    std::fprintf(stderr, "serrivue-judge: --filter and --mip apply to the tube only\n\n%s",
+                                 line->help().c_str());
+                    return kExitUsage;
+                }
+                if (filterOption->count() > 0) options->filter = *filter;
+                if (mipOption->count() > 0) options->mipmapping = *mipmapping;
+                options->samples = CountsOrKeys(options->samples);
+                return RunMotion(*options);
+            }};
 }
 
 }  // namespace judge

@@ -1,33 +1,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "judge/cli/command_steps.h"
 #include "judge/cli/commands.h"
+#include "judge/cli/option_values.h"
+#include "judge/cli/output_folder.h"
 #include "judge/cli/run_identity.h"
-#include "judge/output/animated_picture.h"
 #include "judge/output/image_file.h"
 #include "judge/output/motion_section.h"
+#include "judge/output/report_files.h"
 #include "judge/output/report_page.h"
 #include "judge/output/results_json.h"
 #include "judge/output/summary.h"
+#include "judge/output/terminal_text.h"
 #include "judge/output/report_pictures.h"
 #include "judge/runs/edge_series.h"
-#include "judge/runs/filter_series.h"
-#include "judge/runs/crawl_series.h"
-#include "judge/runs/level_series.h"
 #include "judge/runs/motion_phase.h"
-#include "judge/runs/shimmer_series.h"
 #include "judge/runs/pattern_probe.h"
+#include "judge/runs/report_series.h"
+#include "judge/runs/shimmer_series.h"
 #include "judge/runs/tube_ideal.h"
 
 namespace judge {
 
 namespace {
-
-constexpr int kCropMagnification = 8;
-constexpr int kPatternCellSize = 8;
 
 // Numbered progress lines on standard error, one per step.
 class ProgressLines {
@@ -41,128 +40,6 @@ private:
     int steps_;
     int done_ = 0;
 };
-
-bool WriteInto(const std::filesystem::path& folder, const std::string& name, const Image& image) {
-    std::string reason;
-    if (WritePicture((folder / name).string(), image, reason)) return true;
-    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
-    return false;
-}
-
-bool WritePictures(const std::filesystem::path& folder, const std::vector<DeviceFindings>& devices,
-                   const std::vector<int>& counts) {
-    for (const DeviceFindings& findings : devices) {
-        for (const PatternResult& pattern : findings.patterns) {
-            if (!pattern.refused && !WriteInto(folder, PatternFileName(findings.device, pattern.samples),
-                                               PatternPicture(pattern.found, kPatternCellSize))) {
-                return false;
-            }
-        }
-        for (const EdgeRow& row : findings.edges) {
-            if (row.refused) continue;
-            for (const CropRegion& region : EdgeCrops()) {
-                if (!WriteInto(folder, CropFileName(findings.device, row.samples, region),
-                               MagnifiedCrop(row.frame, region, kCropMagnification))) {
-                    return false;
-                }
-            }
-        }
-    }
-    if (devices.size() == 2) {
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const EdgeRow& hal = devices[0].edges[i];
-            const EdgeRow& ref = devices[1].edges[i];
-            if (hal.refused || ref.refused) continue;
-            if (!WriteInto(folder, DifferenceFileName(counts[i]), DifferenceImage(hal.frame, ref.frame))) return false;
-        }
-    }
-    return true;
-}
-
-bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage& ideal,
-                          const std::vector<DeviceTextureFindings>& devices) {
-    if (!WriteInto(folder, IdealFileName(), Rounded(ideal))) return false;
-    for (const DeviceTextureFindings& findings : devices) {
-        for (const FilterRow& row : findings.filters) {
-            if (!WriteInto(folder, FilterFrameFileName(findings.device, row.filter, row.mipmapping), row.frame) ||
-                !WriteInto(folder, FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
-                           AmplifiedDifference(row.frame, ideal, 4))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// The motion section's crops of every frame, as they are drawn: the frames
-// themselves are let go at once (a device's tube frames alone would take
-// hundreds of megabytes).
-struct MotionCrops {
-    // [count index][region] -> frames, for the fan
-    std::vector<std::vector<std::vector<Image>>> fan;
-    // [setting] -> frames, for the tube
-    std::vector<std::vector<Image>> tube;
-};
-
-constexpr int kMotionFrameMilliseconds = 100;
-
-// The crops are kept at their own size and magnified only here, one picture at a time.
-bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& crops) {
-    std::vector<Image> frames;
-    for (const Image& crop : crops) {
-        const CropRegion whole{"the whole crop", 0, 0, crop.width, crop.height};
-        frames.push_back(MagnifiedCrop(crop, whole, kCropMagnification));
-    }
-    const std::vector<std::uint8_t> bytes = EncodeAnimatedWebp(frames, kMotionFrameMilliseconds);
-    std::string reason = "cannot encode " + name;
-    if (!bytes.empty() && WriteFileWhole((folder / name).string(), bytes, reason)) return true;
-    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
-    return false;
-}
-
-bool WriteMotionPictures(const std::filesystem::path& folder, Device device, const DeviceMotionFindings& motion,
-                         const MotionCrops& crops) {
-    for (std::size_t i = 0; i < motion.crawl.size(); ++i) {
-        if (motion.crawl[i].refused) continue;
-        for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
-            if (!WriteAnimation(folder, MotionCropFileName(device, motion.crawl[i].samples, EdgeCrops()[r]),
-                                crops.fan[i][r])) {
-                return false;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < motion.shimmer.size(); ++i) {
-        const ShimmerRow& row = motion.shimmer[i];
-        if (!WriteAnimation(folder, ShimmerCropFileName(device, row.filter, row.mipmapping), crops.tube[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool MeasureMotion(Renderer& renderer, const std::vector<int>& counts, const std::vector<double>& phases,
-                   const std::vector<FloatImage>& ideals, DeviceMotionFindings& motion, MotionCrops& crops,
-                   std::string& reason) {
-    crops.fan.assign(counts.size(), std::vector<std::vector<Image>>(EdgeCrops().size()));
-    const auto keepCrops = [&](int samples, int, const Image& frame) {
-        const std::size_t index =
-            static_cast<std::size_t>(std::find(counts.begin(), counts.end(), samples) - counts.begin());
-        if (index == counts.size()) return;
-        for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
-            crops.fan[index][r].push_back(MagnifiedCrop(frame, EdgeCrops()[r], 1));
-        }
-    };
-    motion.crawl = MeasureCrawlSeries(renderer, counts, static_cast<int>(phases.size()), kDefaultMotionSpeed,
-                                      nullptr, reason, keepCrops);
-    if (motion.crawl.empty()) return false;
-    const auto keepTubeCrops = [&](const FilterSetting&, const std::vector<Image>& frames) {
-        std::vector<Image>& kept = crops.tube.emplace_back();
-        for (const Image& frame : frames) kept.push_back(MagnifiedCrop(frame, TubeCrop(), 1));
-    };
-    motion.shimmer =
-        MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason, keepTubeCrops);
-    return !motion.shimmer.empty();
-}
 
 // The findings without their frames, for the results, which need only the
 // figures: the results are copied on their way to the page, and the frames
@@ -182,33 +59,18 @@ DeviceFindings FiguresOf(const DeviceFindings& findings) {
     return figures;
 }
 
-// The filters and the level-of-detail map on one open device.
+// The texture's series are measured at this phase, the level map with these filters.
 constexpr double kPhase = 0.0;
 constexpr TextureFilter kLevelFilters[] = {TextureFilter::Linear, TextureFilter::Anisotropic};
-
-bool MeasureTexture(Renderer& renderer, const FloatImage& ideal, SurfaceOfView& surfaces,
-                    DeviceTextureFindings& findings, std::string& reason) {
-    findings.device = renderer.Which();
-    findings.filters = MeasureFilterSeries(renderer, ideal, kPhase, surfaces, reason);
-    if (findings.filters.empty()) return false;
-    for (const TextureFilter filter : kLevelFilters) {
-        const std::optional<TubeLevels> levels = MeasureTubeLevels(renderer, kPhase, filter, surfaces, reason);
-        if (!levels) return false;
-        findings.levels.push_back(LevelFindings{filter, levels->rings, levels->pixels});
-    }
-    return true;
-}
 
 }  // namespace
 
 int RunReport(const ReportOptions& options) {
-    const std::filesystem::path folder(options.folder);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "serrivue-judge: cannot make the folder %s\n", options.folder.c_str());
-        return kExitFailed;
-    }
+    // The place to write is known to take files before anything is measured.
+    OutputFolder output;
+    std::string folderReason;
+    if (!output.Begin(options.folder, folderReason)) return Failed(folderReason);
+    const std::filesystem::path folder(output.Path());
 
     const std::vector<Device> order{Device::Hal, Device::Ref};
     const int counts = static_cast<int>(options.samples.size());
@@ -221,11 +83,11 @@ int RunReport(const ReportOptions& options) {
     // Every ideal is made before a device to be measured opens.
     const std::vector<double> phases = motion ? AnimationPhases(options.motionFrames, kDefaultMotionSpeed)
                                               : std::vector<double>();
-    std::vector<FloatImage> motionIdeals;
+    IdealFrames motionIdeals;
     if (motion) {
         progress.Step("REF: the tube's ideal frame at each of " + std::to_string(phases.size()) + " phases");
         std::string reason;
-        motionIdeals = TubeIdealsAt(phases, nullptr, reason);
+        motionIdeals = TubeIdealFramesAt(phases, nullptr, reason);
         if (motionIdeals.empty()) return Failed(reason);
     }
     std::vector<DeviceFindings> fans;
@@ -237,7 +99,8 @@ int RunReport(const ReportOptions& options) {
     results.settings.phase = kPhase;
     results.settings.sampleCounts = options.samples;
     results.settings.idealSamplesPerAxis = kIdealSamplesPerAxis;
-    results.settings.levelFilters.assign(std::begin(kLevelFilters), std::end(kLevelFilters));
+    const std::vector<TextureFilter> levelFilters(std::begin(kLevelFilters), std::end(kLevelFilters));
+    results.settings.levelFilters = levelFilters;
     if (motion) {
         results.settings.frames = options.motionFrames;
         results.settings.speed = kDefaultMotionSpeed;
@@ -274,25 +137,34 @@ int RunReport(const ReportOptions& options) {
         }
         fans.push_back(std::move(findings));
         progress.Step(std::string(DeviceName(device)) + ": texture filters and level of detail");
-        DeviceTextureFindings textureFindings;
-        if (!MeasureTexture(*renderer, ideal.image, surfaces, textureFindings, reason)) return Failed(reason);
+        TextureSeries textureSeries;
+        if (!MeasureTextureSeries(*renderer, ideal.image, kPhase, levelFilters, surfaces, textureSeries, reason)) {
+            return Failed(reason);
+        }
+        DeviceTextureFindings textureFindings{device, std::move(textureSeries.filters), {}};
+        for (FilterLevels& levels : textureSeries.levels) {
+            textureFindings.levels.push_back(LevelFindings{levels.filter, levels.levels.rings, levels.levels.pixels});
+        }
         texture.push_back(std::move(textureFindings));
         DeviceMotionFindings motionFindings;
         if (motion) {
             progress.Step(std::string(DeviceName(device)) + ": the fan over " + std::to_string(phases.size()) +
                           " frames at every count, the tube with every filter");
-            MotionCrops crops;
-            if (!MeasureMotion(*renderer, options.samples, phases, motionIdeals, motionFindings, crops, reason)) {
+            MotionSeries motionSeries;
+            if (!MeasureMotionSeries(*renderer, options.samples, phases, motionIdeals, EdgeCrops(), TubeCrop(),
+                                     motionSeries, reason)) {
                 return Failed(reason);
             }
+            motionFindings.crawl = std::move(motionSeries.crawl);
+            motionFindings.shimmer = std::move(motionSeries.shimmer);
             progress.Step(std::string(DeviceName(device)) + ": the motion pictures");
-            if (!WriteMotionPictures(folder, device, motionFindings, crops)) return kExitFailed;
+            if (!WriteMotionPictures(folder, device, motionFindings, motionSeries.crops)) return kExitFailed;
         }
         motions.push_back(std::move(motionFindings));
     }
 
-    progress.Step("writing " + (folder / "index.html").string());
-    if (!WritePictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
+    progress.Step("writing " + (std::filesystem::path(options.folder) / "index.html").string());
+    if (!WriteFanPictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
         return kExitFailed;
     }
     // The texture's frames are written and nothing after needs them.
@@ -305,18 +177,41 @@ int RunReport(const ReportOptions& options) {
         results.devices[i].motion = std::move(motions[i]);
     }
     std::string reason;
-    if (!WriteResultsFile((folder / "results.json").string(), results, reason) ||
-        (!options.json.empty() && !WriteResultsFile(options.json, results, reason))) {
-        return Failed(reason);
-    }
+    if (!WriteResultsFile((folder / "results.json").string(), results, reason)) return Failed(reason);
     const std::string page =
         ReportPage(fans, options.samples, &texture,
                    "<h1>serrivue-judge report</h1>\n" + IdentificationHtml(results) + SummaryHtml({results}) +
                        ReportContentsHtml(results),
                    MotionSection(results, options.samples));
-    if (!WriteTextFile((folder / "index.html").string(), page, reason)) return Failed(reason);
-    std::printf("%s%s\n", IdentificationText(results).c_str(), (folder / "index.html").string().c_str());
+    if (!WriteTextFile((folder / "index.html").string(), page, reason) || !output.Commit(reason)) {
+        return Failed(reason);
+    }
+    // After the folder is in place: a copy named inside the old folder would go with it.
+    if (!options.json.empty() && !WriteResultsFile(options.json, results, reason)) return Failed(reason);
+    const std::string shown = (std::filesystem::path(options.folder) / "index.html").string();
+    std::fputs(TerminalLines(IdentificationText(results) + shown + "\n", kLongestTerminalLine).c_str(), stdout);
     return kExitDone;
+}
+
+Command AddReportCommand(CLI::App& program) {
+    auto options = std::make_shared<ReportOptions>();
+    CLI::App* line = program.add_subcommand("report", "both devices, every sample count, as one HTML page");
+    line->add_option("-o,--output", options->folder, "folder for index.html and its pictures");
+    line->add_option("--samples", options->samples, "sample counts (default 1 to 9)")
+        ->delimiter(',')
+        ->check(IntegerIn(1, 16));
+    line->add_option("--motion-frames", options->motionFrames,
+                     "frames of the motion section, " + std::to_string(kFewestMotionFrames) + " to " +
+                         std::to_string(kMostMotionFrames) + ", or 0 to leave it out (default " +
+                         std::to_string(kDefaultMotionFrames) + ")")
+        ->check(IntegerIn(0, 0) | IntegerIn(kFewestMotionFrames, kMostMotionFrames));
+    line->add_option("--json", options->json,
+                     "also write the results as JSON to this file (the folder always has results.json)")
+        ->check(EndingIn(".json"));
+    return {line, [options] {
+                options->samples = CountsOrKeys(options->samples);
+                return RunReport(*options);
+            }};
 }
 
 }  // namespace judge

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "judge/runs/ideal_cache.h"
+#include "judge/seam/driver_probes.h"
 #include "judge/seam/ref_path.h"
 #include "serrivue_version.h"
 
@@ -79,11 +80,12 @@ MachineIdentity IdentifyMachine() {
     return machine;
 }
 
-DeviceResults IdentifyDevice(const Renderer& renderer) {
+DeviceResults IdentifyDevice(Renderer& renderer) {
     DeviceResults device;
     device.device = renderer.Which();
     device.adapter = IdentifyAdapter(renderer);
     device.maxAnisotropy = renderer.MaxAnisotropy();
+    device.deviations = DriverDeviations(renderer);
     return device;
 }
 

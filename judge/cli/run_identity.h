@@ -11,6 +11,8 @@ namespace judge {
 MachineIdentity IdentifyMachine();
 
 // The device, its adapter and the anisotropy it filters with, from the open renderer.
-DeviceResults IdentifyDevice(const Renderer& renderer);
+// Its driver's deviations come from the probes (judge/seam/driver_probes.h),
+// which draw on it the first time.
+DeviceResults IdentifyDevice(Renderer& renderer);
 
 }  // namespace judge

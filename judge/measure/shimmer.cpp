@@ -1,6 +1,7 @@
 #include "judge/measure/shimmer.h"
 
 #include <cmath>
+#include <memory>
 
 namespace judge {
 
@@ -71,62 +72,97 @@ PixelParts PartsInBoth(const PixelParts& a, const PixelParts& b) {
     return both;
 }
 
-ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
-                              const std::vector<PixelParts>& parts) {
-    ShimmerFigures figures;
-    if (!AllOneSize(frames, ideals, parts)) return figures;
-    const std::size_t pixels = parts.front().size();
-
-    // The flicker subtracts the two RMS values rather than taking the RMS of
-    // the frames' second difference less the ideal's. The second difference
-    // is the sparkle: a pixel that moves steadily has none, one that blinks
-    // has the most. Subtracting keeps its sign, so a filter that blurs the
-    // moving detail away reads below zero instead of as flicker, and the
-    // figure stays apart from the temporal error, which already counts every
-    // way in which the frames' change departs from the ideal's.
+// The flicker subtracts the two RMS values rather than taking the RMS of
+// the frames' second difference less the ideal's. The second difference
+// is the sparkle: a pixel that moves steadily has none, one that blinks
+// has the most. Subtracting keeps its sign, so a filter that blurs the
+// moving detail away reads below zero instead of as flicker, and the
+// figure stays apart from the temporal error, which already counts every
+// way in which the frames' change departs from the ideal's.
+struct ShimmerTally::Sums {
     PartSums stepError;
     PartSums frameSquares;
     PartSums idealSquares;
-    // One pass per step t -> t+1, which also takes the second difference
-    // about t: its pixels are among the step's, and the frames are read once.
-    for (std::size_t t = 0; t + 1 < frames.size(); ++t) {
+};
+
+ShimmerTally::ShimmerTally() : sums_(std::make_unique<Sums>()) {}
+ShimmerTally::~ShimmerTally() = default;
+
+void ShimmerTally::Add(Image frame, FloatImage ideal, PixelParts parts) {
+    const std::size_t pixels = parts.size();
+    if (fits_ && (ideal.width != frame.width || ideal.height != frame.height ||
+                  pixels != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
+                  (added_ > 0 && (frame.width != width_ || frame.height != height_)))) {
+        fits_ = false;
+    }
+    width_ = frame.width;
+    height_ = frame.height;
+    ++added_;
+    if (!fits_) return;
+    // One pass per step t -> t+1 (t the last frame added, t+1 this one),
+    // which also takes the second difference about t: its pixels are among
+    // the step's, and each frame is read once.
+    if (added_ > 1) {
+        const Image& now = frames_[1];
+        const FloatImage& idealNow = ideals_[1];
+        const PixelParts& partsNow = parts_[1];
+        const bool before = added_ > 2;
         for (std::size_t i = 0; i < pixels; ++i) {
-            const std::int8_t part = parts[t][i];
-            if (part == kLeftOut || parts[t + 1][i] != part) continue;  // as PartsInBoth
+            const std::int8_t part = partsNow[i];
+            if (part == kLeftOut || parts[i] != part) continue;  // as PartsInBoth
             const auto index = static_cast<std::size_t>(part);
-            ++stepError.counts[index];
-            const Channels frameNow = ChannelsOf(frames[t].pixels[i]);
-            const Channels frameAfter = ChannelsOf(frames[t + 1].pixels[i]);
-            const Channels idealNow = ChannelsOf(ideals[t], i);
-            const Channels idealAfter = ChannelsOf(ideals[t + 1], i);
+            ++sums_->stepError.counts[index];
+            const Channels frameNow = ChannelsOf(now.pixels[i]);
+            const Channels frameAfter = ChannelsOf(frame.pixels[i]);
+            const Channels idealAt = ChannelsOf(idealNow, i);
+            const Channels idealAfter = ChannelsOf(ideal, i);
             for (int c = 0; c < 3; ++c) {
                 const double frameStep = frameAfter.values[c] - frameNow.values[c];
-                const double idealStep = idealAfter.values[c] - idealNow.values[c];
-                stepError.sums[index] += std::abs(frameStep - idealStep);
+                const double idealStep = idealAfter.values[c] - idealAt.values[c];
+                sums_->stepError.sums[index] += std::abs(frameStep - idealStep);
             }
-            if (t == 0 || parts[t - 1][i] != part) continue;
-            ++frameSquares.counts[index];
-            ++idealSquares.counts[index];
-            const Channels frameBefore = ChannelsOf(frames[t - 1].pixels[i]);
-            const Channels idealBefore = ChannelsOf(ideals[t - 1], i);
+            if (!before || parts_[0][i] != part) continue;
+            ++sums_->frameSquares.counts[index];
+            ++sums_->idealSquares.counts[index];
+            const Channels frameBefore = ChannelsOf(frames_[0].pixels[i]);
+            const Channels idealBefore = ChannelsOf(ideals_[0], i);
             for (int c = 0; c < 3; ++c) {
                 const double frameSecond = frameAfter.values[c] - 2.0 * frameNow.values[c] + frameBefore.values[c];
-                const double idealSecond = idealAfter.values[c] - 2.0 * idealNow.values[c] + idealBefore.values[c];
-                frameSquares.sums[index] += frameSecond * frameSecond;
-                idealSquares.sums[index] += idealSecond * idealSecond;
+                const double idealSecond = idealAfter.values[c] - 2.0 * idealAt.values[c] + idealBefore.values[c];
+                sums_->frameSquares.sums[index] += frameSecond * frameSecond;
+                sums_->idealSquares.sums[index] += idealSecond * idealSecond;
             }
         }
     }
-    figures.temporalError = stepError.Mean();
-    figures.steps = stepError.counts;
-    figures.frameSecondDifference = frameSquares.RootMean();
-    figures.idealSecondDifference = idealSquares.RootMean();
-    figures.triples = frameSquares.counts;
+    frames_[0] = std::move(frames_[1]);
+    ideals_[0] = std::move(ideals_[1]);
+    parts_[0] = std::move(parts_[1]);
+    frames_[1] = std::move(frame);
+    ideals_[1] = std::move(ideal);
+    parts_[1] = std::move(parts);
+}
+
+ShimmerFigures ShimmerTally::Figures() const {
+    ShimmerFigures figures;
+    if (!fits_ || added_ == 0) return figures;
+    figures.temporalError = sums_->stepError.Mean();
+    figures.steps = sums_->stepError.counts;
+    figures.frameSecondDifference = sums_->frameSquares.RootMean();
+    figures.idealSecondDifference = sums_->idealSquares.RootMean();
+    figures.triples = sums_->frameSquares.counts;
     figures.flicker.all = figures.frameSecondDifference.all - figures.idealSecondDifference.all;
     for (std::size_t part = 0; part < kParts; ++part) {
         figures.flicker.parts[part] = figures.frameSecondDifference.parts[part] - figures.idealSecondDifference.parts[part];
     }
     return figures;
+}
+
+ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
+                              const std::vector<PixelParts>& parts) {
+    if (!AllOneSize(frames, ideals, parts)) return ShimmerFigures();
+    ShimmerTally tally;
+    for (std::size_t t = 0; t < frames.size(); ++t) tally.Add(frames[t], ideals[t], parts[t]);
+    return tally.Figures();
 }
 
 }  // namespace judge

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,32 @@ PixelParts PartsInBoth(const PixelParts& a, const PixelParts& b);
 // size (else the figures are all zero with no steps). A step is measured on
 // the pixels PartsInBoth its two frames; a second difference on the pixels
 // that the parts of all three frames measure in the same third.
+// The same frame by frame, holding only the last two frames, ideals and
+// parts: an animation of any length takes the memory of three frames.
+class ShimmerTally {
+public:
+    ShimmerTally();
+    ~ShimmerTally();
+    ShimmerTally(const ShimmerTally&) = delete;
+    ShimmerTally& operator=(const ShimmerTally&) = delete;
+
+    // The next frame in the animation's order with its ideal and parts.
+    void Add(Image frame, FloatImage ideal, PixelParts parts);
+    // All zero with no steps when any frame, ideal or parts differed in size.
+    ShimmerFigures Figures() const;
+
+private:
+    struct Sums;
+    std::unique_ptr<Sums> sums_;
+    Image frames_[2];
+    FloatImage ideals_[2];
+    PixelParts parts_[2];
+    int width_ = 0;
+    int height_ = 0;
+    std::size_t added_ = 0;
+    bool fits_ = true;
+};
+
 ShimmerFigures MeasureShimmer(const std::vector<Image>& frames, const std::vector<FloatImage>& ideals,
                               const std::vector<PixelParts>& parts);
 

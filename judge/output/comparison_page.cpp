@@ -4,6 +4,7 @@
 #include "judge/output/comparison.h"
 #include "judge/output/html_text.h"
 #include "judge/output/number_text.h"
+#include "judge/output/picture_table.h"
 #include "judge/output/report_page.h"
 #include "judge/output/summary.h"
 #include "judge/output/svg_plots.h"
@@ -88,24 +89,17 @@ std::string PatternSection(const Comparison& comparison) {
     std::sort(counts.begin(), counts.end());
     counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     if (counts.empty()) return "<p>No run found sample patterns.</p>\n";
-    std::string html = "<table class=\"pictures\">\n<tr><th>samples</th>";
-    for (std::size_t i : comparison.patterns) html += "<th>" + Label(comparison.columns[i]) + "</th>";
-    html += "</tr>\n";
-    for (int samples : counts) {
-        html += "<tr><th>" + std::to_string(samples) + "</th>";
-        for (std::size_t i : comparison.patterns) {
-            const PatternResult* pattern = PatternFor(comparison.columns[i].device->fan, samples);
-            if (pattern == nullptr || pattern->refused) {
-                html += std::string("<td class=\"refused\">") + (pattern == nullptr ? "not tried" : "refused") + "</td>";
-                continue;
-            }
-            html += "<td>" + PatternSvg(pattern->found, comparison.columns[i].label + ", " + std::to_string(samples) +
-                                                            " samples") +
-                    "</td>";
-        }
-        html += "</tr>\n";
-    }
-    return html + "</table>\n";
+    std::vector<std::string> columns;
+    for (std::size_t i : comparison.patterns) columns.push_back(Label(comparison.columns[i]));
+    std::vector<std::string> rows;
+    for (int samples : counts) rows.push_back(std::to_string(samples));
+    return PictureTable("samples", columns, rows, [&](std::size_t r, std::size_t c) {
+        const ComparedColumn& column = comparison.columns[comparison.patterns[c]];
+        const PatternResult* pattern = PatternFor(column.device->fan, counts[r]);
+        if (pattern == nullptr) return Missing("not tried");
+        if (pattern->refused) return Missing("refused");
+        return PictureCell{PatternSvg(pattern->found, column.label + ", " + std::to_string(counts[r]) + " samples"), ""};
+    });
 }
 
 std::string FilterSection(const Comparison& comparison) {

@@ -42,6 +42,7 @@ std::string IdentificationText(const Results& results) {
     std::string text;
     for (const DeviceResults& device : results.devices) {
         text += std::string(DeviceName(device.device)) + " device: " + AdapterText(device.adapter) + "\n";
+        for (const std::string& deviation : device.deviations) text += "deviation: " + deviation + "\n";
     }
     const MachineIdentity& machine = results.machine;
     text += ProgramText(machine) + "\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "judge/output/number_text.h"
+#include "judge/output/picture_table.h"
 #include "judge/output/report_pictures.h"
 #include "judge/output/svg_plots.h"
 
@@ -54,26 +55,23 @@ std::string CrawlTable(const std::vector<DeviceResults>& devices, const std::vec
 }
 
 std::string CrawlCrops(const std::vector<DeviceResults>& devices, const std::vector<int>& counts) {
+    std::vector<std::string> columns;
+    for (int samples : counts) columns.push_back(std::to_string(samples));
+    std::vector<std::string> rows;
+    for (const DeviceResults& device : devices) rows.push_back(DeviceName(device.device));
     std::string html;
     for (const CropRegion& region : EdgeCrops()) {
-        html += std::string("<h3>") + region.name + "</h3>\n<table class=\"pictures\">\n<tr><th></th>";
-        for (int samples : counts) html += "<th>" + std::to_string(samples) + "</th>";
-        html += "</tr>\n";
-        for (const DeviceResults& device : devices) {
-            html += std::string("<tr><th>") + DeviceName(device.device) + "</th>";
-            for (int samples : counts) {
-                const CrawlRow* row = CrawlFor(device.motion, samples);
-                if (row == nullptr || row->refused) {
-                    html += "<td class=\"refused\">refused</td>";
-                } else {
-                    html += "<td><img class=\"pixels motion\" src=\"" +
-                            MotionCropFileName(device.device, samples, region) + "\" alt=\"" +
-                            DeviceName(device.device) + " " + std::to_string(samples) + ", moving\"></td>";
-                }
-            }
-            html += "</tr>\n";
-        }
-        html += "</table>\n";
+        html += std::string("<h3>") + region.name + "</h3>\n";
+        html += PictureTable("", columns, rows, [&](std::size_t d, std::size_t c) {
+            const DeviceResults& device = devices[d];
+            const int samples = counts[c];
+            const CrawlRow* row = CrawlFor(device.motion, samples);
+            if (row == nullptr || row->refused) return Missing("refused");
+            return PictureCell{"<img class=\"pixels motion\" src=\"" +
+                                   MotionCropFileName(device.device, samples, region) + "\" alt=\"" +
+                                   DeviceName(device.device) + " " + std::to_string(samples) + ", moving\">",
+                               ""};
+        });
     }
     return html;
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "judge/output/number_text.h"
+#include "judge/output/picture_table.h"
 #include "judge/output/report_pictures.h"
 #include "judge/output/svg_plots.h"
 
@@ -42,52 +43,49 @@ std::string EdgeTable(const std::vector<DeviceFindings>& devices, const std::vec
     return html + "</table>\n";
 }
 
+std::vector<std::string> CountNames(const std::vector<int>& counts) {
+    std::vector<std::string> names;
+    for (int samples : counts) names.push_back(std::to_string(samples));
+    return names;
+}
+
+std::vector<std::string> DeviceNames(const std::vector<DeviceFindings>& devices) {
+    std::vector<std::string> names;
+    for (const DeviceFindings& findings : devices) names.push_back(DeviceName(findings.device));
+    return names;
+}
+
 std::string PatternSection(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
-    std::string html = "<table class=\"pictures\">\n<tr><th></th>";
-    for (int samples : counts) html += "<th>" + std::to_string(samples) + "</th>";
-    html += "</tr>\n";
-    for (const DeviceFindings& findings : devices) {
-        html += std::string("<tr><th>") + DeviceName(findings.device) + "</th>";
-        for (int samples : counts) {
-            const PatternResult* pattern = PatternFor(findings, samples);
-            if (pattern == nullptr || pattern->refused) {
-                html += "<td class=\"refused\">refused</td>";
-                continue;
-            }
-            std::string note;
-            if (pattern->reported) {
-                note = *pattern->reported == pattern->found ? "<br>= GL_SAMPLE_POSITION"
-                                                            : "<br><b>differs from GL_SAMPLE_POSITION</b>";
-            }
-            html += "<td><img src=\"" + PatternFileName(findings.device, samples) + "\" alt=\"" +
-                    DeviceName(findings.device) + " " + std::to_string(samples) + " samples\" width=\"129\">" + note +
-                    "</td>";
+    return PictureTable("", CountNames(counts), DeviceNames(devices), [&](std::size_t d, std::size_t c) {
+        const DeviceFindings& findings = devices[d];
+        const int samples = counts[c];
+        const PatternResult* pattern = PatternFor(findings, samples);
+        if (pattern == nullptr || pattern->refused) return Missing("refused");
+        std::string note;
+        if (pattern->reported) {
+            note = *pattern->reported == pattern->found ? "<br>= GL_SAMPLE_POSITION"
+                                                        : "<br><b>differs from GL_SAMPLE_POSITION</b>";
         }
-        html += "</tr>\n";
-    }
-    return html + "</table>\n";
+        return PictureCell{"<img src=\"" + PatternFileName(findings.device, samples) + "\" alt=\"" +
+                               DeviceName(findings.device) + " " + std::to_string(samples) +
+                               " samples\" width=\"129\">" + note,
+                           ""};
+    });
 }
 
 std::string CropSection(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
     std::string html;
     for (const CropRegion& region : EdgeCrops()) {
-        html += std::string("<h3>") + region.name + "</h3>\n<table class=\"pictures\">\n<tr><th></th>";
-        for (int samples : counts) html += "<th>" + std::to_string(samples) + "</th>";
-        html += "</tr>\n";
-        for (const DeviceFindings& findings : devices) {
-            html += std::string("<tr><th>") + DeviceName(findings.device) + "</th>";
-            for (int samples : counts) {
-                const EdgeRow* row = RowFor(findings, samples);
-                if (row == nullptr || row->refused) {
-                    html += "<td class=\"refused\">refused</td>";
-                } else {
-                    html += "<td><img class=\"pixels\" src=\"" + CropFileName(findings.device, samples, region) +
-                            "\" alt=\"" + DeviceName(findings.device) + " " + std::to_string(samples) + "\"></td>";
-                }
-            }
-            html += "</tr>\n";
-        }
-        html += "</table>\n";
+        html += std::string("<h3>") + region.name + "</h3>\n";
+        html += PictureTable("", CountNames(counts), DeviceNames(devices), [&](std::size_t d, std::size_t c) {
+            const DeviceFindings& findings = devices[d];
+            const int samples = counts[c];
+            const EdgeRow* row = RowFor(findings, samples);
+            if (row == nullptr || row->refused) return Missing("refused");
+            return PictureCell{"<img class=\"pixels\" src=\"" + CropFileName(findings.device, samples, region) +
+                                   "\" alt=\"" + DeviceName(findings.device) + " " + std::to_string(samples) + "\">",
+                               ""};
+        });
     }
     return html;
 }

@@ -57,18 +57,6 @@ std::string FilterDifferenceFileName(Device device, TextureFilter filter, bool m
     return "filter_diff_" + LowerName(device) + "_" + FilterName(filter) + (mipmapping ? "_mip" : "_nomip") + ".png";
 }
 
-Image MagnifiedCrop(const Image& frame, const CropRegion& region, int factor) {
-    Image crop(region.width * factor, region.height * factor);
-    for (int y = 0; y < crop.height; ++y) {
-        for (int x = 0; x < crop.width; ++x) {
-            const int sx = std::clamp(region.x + x / factor, 0, frame.width - 1);
-            const int sy = std::clamp(region.y + y / factor, 0, frame.height - 1);
-            crop.At(x, y) = frame.At(sx, sy);
-        }
-    }
-    return crop;
-}
-
 Image DifferenceImage(const Image& hal, const Image& ref) {
     const int width = std::min(hal.width, ref.width), height = std::min(hal.height, ref.height);
     Image difference(width, height);

@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "judge/measure/crop.h"
 #include "judge/measure/float_image.h"
 #include "judge/measure/image.h"
 #include "judge/measure/texture_filter.h"
 #include "judge/seam/device.h"
 
 namespace judge {
-
-struct CropRegion {
-    const char* name;  // what the crop shows
-    int x, y, width, height;
-};
 
 // The crops of fan edges shown side by side for every mode.
 const std::vector<CropRegion>& EdgeCrops();
@@ -33,9 +29,6 @@ std::string FilterDifferenceFileName(Device device, TextureFilter filter, bool m
 const CropRegion& TubeCrop();
 std::string MotionCropFileName(Device device, int samples, const CropRegion& region);
 std::string ShimmerCropFileName(Device device, TextureFilter filter, bool mipmapping);
-
-// Nearest-neighbour magnification of a region.
-Image MagnifiedCrop(const Image& frame, const CropRegion& region, int factor);
 
 // Per channel, 128 + (hal - ref) held to 0 to 255: grey where both agree.
 Image DifferenceImage(const Image& hal, const Image& ref);

@@ -43,6 +43,9 @@ struct DeviceResults {
     Device device = Device::Hal;
     AdapterIdentity adapter;
     int maxAnisotropy = 0;
+    // What the driver was found to get wrong, one sentence each (the judge's
+    // probes); none for REF.
+    std::vector<std::string> deviations;
     DeviceFindings fan;              // edges and sample patterns, where measured
     DeviceTextureFindings texture;   // filters and levels of detail, where measured
     DeviceMotionFindings motion;     // the animation over consecutive frames, where measured

@@ -22,6 +22,11 @@ bool WriteResultsFile(const std::string& path, const Results& results, std::stri
 
 // The results in a file; nothing, with a one-line reason, when it cannot be
 // read, is no result file or has a layout version this program does not read.
+// Only a regular file is read; every value is checked against the layout
+// (kinds, integer ranges, nesting, rows that must agree) before any is used.
 std::optional<Results> ReadResultsFile(const std::string& path, std::string& reason);
+
+// The same for the text of a file; `name` opens the reason.
+std::optional<Results> ResultsFromText(const std::string& text, const std::string& name, std::string& reason);
 
 }  // namespace judge

@@ -126,6 +126,9 @@ std::vector<DeviceSummary> Summarise(const std::vector<Results>& runs) {
             DeviceSummary summary;
             summary.heading = (runs.size() > 1 ? "run " + std::to_string(run + 1) + ", " : std::string()) +
                               DeviceName(device.device) + ": " + AdapterText(device.adapter);
+            for (const std::string& deviation : device.deviations) {
+                summary.sentences.push_back("Deviation: " + deviation + ".");
+            }
             SummariseEdges(device.fan, summary.sentences);
             SummariseFilters(device.texture, summary.sentences);
             SummariseLevels(device.texture, summary.sentences);

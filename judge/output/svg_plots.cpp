@@ -229,7 +229,8 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
         svg += std::string("<polygon fill=\"none\" stroke=\"") + colour + "\" stroke-width=\"" +
                (dashed ? "1\" stroke-dasharray=\"4 3\"" : "2\"") + " points=\"" + points + "\"/>\n";
     };
-    for (std::size_t level = 0; level < rings.shown.size(); ++level) {
+    // The reader refuses rings whose levels disagree; a plot still draws only the pairs it has.
+    for (std::size_t level = 0; level < std::min(rings.shown.size(), rings.asked.size()); ++level) {
         const char* colour = colours[level % 10];
         path(rings.asked[level], colour, true);
         path(rings.shown[level], colour, false);

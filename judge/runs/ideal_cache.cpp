@@ -1,12 +1,21 @@
 #include "judge/runs/ideal_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "files/whole_file.h"
@@ -15,7 +24,10 @@ namespace judge {
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'V', 'I', 'D', 'E', 'A', 'L', '1'};
+// "2": the entry carries a checksum; an entry of the first layout is no entry.
+constexpr char kMagic[8] = {'S', 'V', 'I', 'D', 'E', 'A', 'L', '2'};
+constexpr std::int32_t kLargestSide = 16384;
+constexpr std::uintmax_t kLargestPayload = std::uintmax_t{256} << 20;
 
 bool IsAbsoluteFolder(const char* value) { return value != nullptr && value[0] == '/'; }
 
@@ -56,42 +68,150 @@ std::string BuildId() {
 }
 
 std::string IdealCachePath(const std::string& folder, const std::string& buildId, double phase, int perAxis) {
+    // -0 and 0 draw the same picture and share one entry.
+    phase += 0.0;
     char name[96];
     std::snprintf(name, sizeof name, "ideal-%s-%016llx-%dx%d.f32", buildId.c_str(),
                   static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(phase)), perAxis, perAxis);
     return folder + "/" + name;
 }
 
-std::optional<FloatImage> ReadIdeal(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[sizeof kMagic];
-    std::int32_t size[2];
-    if (!file.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
-        !file.read(reinterpret_cast<char*>(size), sizeof size) || size[0] <= 0 || size[1] <= 0 || size[0] > 16384 ||
-        size[1] > 16384) {
-        return std::nullopt;
+namespace {
+
+struct Header {
+    char magic[8];
+    std::int32_t width;
+    std::int32_t height;
+    std::uint64_t checksum;  // XXH64 of width, height and the floats
+};
+static_assert(sizeof(Header) == 24);
+
+std::uint64_t Checksum(std::int32_t width, std::int32_t height, std::span<const float> channels) {
+    XXH64_state_t* state = XXH64_createState();
+    XXH64_reset(state, 0);
+    XXH64_update(state, &width, sizeof width);
+    XXH64_update(state, &height, sizeof height);
+    XXH64_update(state, channels.data(), channels.size_bytes());
+    const std::uint64_t hash = XXH64_digest(state);
+    XXH64_freeState(state);
+    return hash;
+}
+
+bool ReadAll(int fd, void* into, std::size_t bytes) {
+    auto* at = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::read(fd, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+CachedIdeal Damaged(const char* why) {
+    CachedIdeal entry;
+    entry.damage = why;
+    return entry;
+}
+
+}  // namespace
+
+CachedIdeal ReadIdeal(const std::string& path) {
+    // Without blocking and without following a link: a FIFO or a device is
+    // no entry, and is never waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? CachedIdeal() : Damaged("it cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return Damaged("it is no regular file");
+    Header header{};
+    if (!ReadAll(fd, &header, sizeof header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+        return Damaged("it is no ideal frame of this program");
     }
     // The header must agree with the file's length before anything is allocated for it.
-    const auto bytes = static_cast<std::streamsize>(static_cast<std::size_t>(size[0]) *
-                                                    static_cast<std::size_t>(size[1]) * 3 * sizeof(float));
-    std::error_code error;
-    const auto length = std::filesystem::file_size(path, error);
-    if (error || length != sizeof kMagic + sizeof size + static_cast<std::uintmax_t>(bytes)) return std::nullopt;
-    FloatImage image(size[0], size[1]);
-    if (!file.read(reinterpret_cast<char*>(image.channels.data()), bytes) || file.peek() != EOF) return std::nullopt;
-    return image;
+    if (header.width <= 0 || header.height <= 0 || header.width > kLargestSide || header.height > kLargestSide) {
+        return Damaged("its size is no frame's");
+    }
+    const std::uintmax_t payload =
+        static_cast<std::uintmax_t>(header.width) * static_cast<std::uintmax_t>(header.height) * 3 * sizeof(float);
+    if (payload > kLargestPayload || static_cast<std::uintmax_t>(status.st_size) != sizeof header + payload) {
+        return Damaged("its length does not match its size");
+    }
+    FloatImage image(header.width, header.height);
+    if (!ReadAll(fd, image.channels.data(), static_cast<std::size_t>(payload))) return Damaged("it is cut short");
+    if (Checksum(header.width, header.height, image.channels) != header.checksum) {
+        return Damaged("its checksum does not match");
+    }
+    CachedIdeal entry;
+    entry.image = std::move(image);
+    return entry;
 }
 
 bool WriteIdeal(const std::string& path, const FloatImage& image) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::int32_t size[2] = {image.width, image.height};
-    std::vector<std::uint8_t> bytes(sizeof kMagic + sizeof size + image.channels.size() * sizeof(float));
-    std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-    std::memcpy(bytes.data() + sizeof kMagic, size, sizeof size);
-    std::memcpy(bytes.data() + sizeof kMagic + sizeof size, image.channels.data(),
-                image.channels.size() * sizeof(float));
-    return files::WriteWholeFile(path.c_str(), bytes) == 0;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder, error);
+    Header header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.width = image.width;
+    header.height = image.height;
+    header.checksum = Checksum(image.width, image.height, image.channels);
+    std::vector<std::uint8_t> bytes(sizeof header + image.channels.size() * sizeof(float));
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, image.channels.data(), image.channels.size() * sizeof(float));
+    if (files::WriteWholeFile(path.c_str(), bytes) != 0) return false;
+    KeepCacheUnder(folder.string(), IdealCacheLimit());
+    return true;
+}
+
+std::uintmax_t IdealCacheLimit() {
+    const char* text = std::getenv("SERRIVUE_JUDGE_CACHE_MB");
+    if (text != nullptr && *text != '\0') {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long megabytes = std::strtoull(text, &end, 10);
+        if (*end == '\0' && errno == 0 && text[0] != '-' && megabytes <= (1ull << 30)) return megabytes << 20;
+    }
+    return kDefaultCacheLimit;
+}
+
+void KeepCacheUnder(const std::string& folder, std::uintmax_t limit) {
+    namespace fs = std::filesystem;
+    struct Entry {
+        fs::file_time_type written;
+        std::uintmax_t bytes;
+        fs::path path;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        if (name.rfind("ideal-", 0) != 0 || !item.is_regular_file(error)) continue;
+        const fs::file_time_type written = item.last_write_time(error);
+        if (error) continue;
+        // What a run killed outright (no handler can run) left half-written.
+        if (name.find(".f32.tmp") != std::string::npos) {
+            if (now - written > std::chrono::hours(1)) fs::remove(item.path(), error);
+            continue;
+        }
+        if (!name.ends_with(".f32")) continue;
+        const std::uintmax_t bytes = item.file_size(error);
+        if (error) continue;
+        entries.push_back({written, bytes, item.path()});
+        total += bytes;
+    }
+    // Oldest first: an entry written long ago is the likeliest to be of an old build.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+    for (const Entry& entry : entries) {
+        if (total <= limit) break;
+        if (fs::remove(entry.path, error)) total -= entry.bytes;
+    }
 }
 
 }  // namespace judge

@@ -2,6 +2,7 @@
 // sample grid, so that a rebuilt program never reads a stale picture.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,11 +19,27 @@ std::string BuildId();
 
 std::string IdealCachePath(const std::string& folder, const std::string& buildId, double phase, int perAxis);
 
-// Nothing when the file is missing, short, long or not an ideal frame.
-std::optional<FloatImage> ReadIdeal(const std::string& path);
+// What the cache holds under a name.
+struct CachedIdeal {
+    std::optional<FloatImage> image;  // the entry, its checksum and sizes proven
+    std::string damage;               // why the file there is no good entry; empty when there is no file
+};
 
-// Writes the file whole or not at all (files::WriteWholeFile); makes the
-// folder when needed.
+// Only a regular file is read, its header's sizes are held to its length
+// before anything is allocated, and its floats to the checksum it carries.
+CachedIdeal ReadIdeal(const std::string& path);
+
+// Writes the file whole or not at all (files::WriteWholeFile) with its
+// checksum; makes the folder when needed; then keeps the cache under
+// IdealCacheLimit.
 bool WriteIdeal(const std::string& path, const FloatImage& image);
+
+// SERRIVUE_JUDGE_CACHE_MB (megabytes) when set to a whole number, else 1 GiB.
+constexpr std::uintmax_t kDefaultCacheLimit = std::uintmax_t{1} << 30;
+std::uintmax_t IdealCacheLimit();
+
+// Removes the oldest entries of `folder` until the rest take at most `limit`
+// bytes, and temporary files that a run killed outright left over an hour ago.
+void KeepCacheUnder(const std::string& folder, std::uintmax_t limit);
 
 }  // namespace judge

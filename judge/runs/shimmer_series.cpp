@@ -1,6 +1,8 @@
 #include "judge/runs/shimmer_series.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "judge/measure/filters.h"
 
@@ -16,34 +18,39 @@ std::string SettingName(const FilterSetting& setting) {
     return std::string(FilterName(setting.first)) + ", mipmapping " + (setting.second ? "on" : "off");
 }
 
-// The tube turns, so its inner pixels are found again at every phase. Empty
-// when the tube cannot be placed or its frame is not the ideals' size.
-std::vector<PixelParts> PartsAtPhases(Renderer& renderer, const std::vector<double>& phases,
-                                      const std::vector<FloatImage>& ideals, const std::vector<bool>& overlayRows,
-                                      std::string& reason) {
-    std::vector<PixelParts> parts;
+// The tube turns, so its inner pixels are found again at every phase; kept
+// on disk, a phase's parts are as large as a frame. False when the tube
+// cannot be placed or its frame is not the ideals' size.
+bool PartsAtPhases(Renderer& renderer, const std::vector<double>& phases, const IdealFrames& ideals,
+                   const std::vector<bool>& overlayRows, SpillFile& parts, std::string& reason) {
     std::vector<SurfacePoint> surface;
     for (std::size_t t = 0; t < phases.size(); ++t) {
         const TubeView view = renderer.ViewTube(phases[t]);
         if (view.strip.empty()) {
             reason = std::string("cannot place the tube on the ") + DeviceName(renderer.Which()) + " device";
-            return {};
+            return false;
         }
-        if (view.width != ideals[t].width || view.height != ideals[t].height) {
+        if (view.width != ideals.Width() || view.height != ideals.Height()) {
             reason = "the frame and the ideal differ in size";
-            return {};
+            return false;
         }
         TraceSurface(view, surface);
-        parts.push_back(TubeParts(surface, view.width, view.height, overlayRows));
+        const PixelParts phaseParts = TubeParts(surface, view.width, view.height, overlayRows);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(phaseParts.data());
+        if (!parts.Append(std::span(bytes, phaseParts.size()), reason)) return false;
     }
-    return parts;
+    return true;
 }
 
-}  // namespace
+PixelParts PartsAt(const SpillFile& parts, std::size_t t) {
+    PixelParts read(parts.RecordSize(), kLeftOut);
+    if (!parts.Read(t, std::span(reinterpret_cast<std::uint8_t*>(read.data()), read.size()))) return PixelParts();
+    return read;
+}
 
-std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const std::vector<double>& phases,
-                                     const Progress& progress, std::string& reason, int perAxis) {
-    std::vector<FloatImage> ideals;
+// The ideals of `phases` handed to `keep` in order; false with `reason` when one failed.
+bool TubeIdealsInto(const OpenReference& openReference, const std::vector<double>& phases, const Progress& progress,
+                    std::string& reason, int perAxis, IdealFrames& keep) {
     Renderer* reference = nullptr;
     // Opened at the first phase the cache lacks, then kept for the rest.
     const OpenReference openOnce = [&](std::string& why) {
@@ -54,7 +61,7 @@ std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const s
         std::size_t earlier = 0;
         while (earlier < i && PhaseInPeriod(phases[earlier]) != PhaseInPeriod(phases[i])) ++earlier;
         if (earlier < i) {
-            ideals.push_back(ideals[earlier]);
+            if (!keep.Add(keep.At(earlier), reason)) return false;
             if (progress) progress("ideal " + OfCount(i, phases.size()) + ": the same phase as frame " +
                                    std::to_string(earlier + 1));
             continue;
@@ -62,11 +69,22 @@ std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const s
         TubeIdealResult ideal = TubeIdeal(openOnce, phases[i], perAxis);
         if (ideal.image.Empty()) {
             reason = ideal.reason;
-            return {};
+            return false;
         }
         if (progress) progress("ideal " + OfCount(i, phases.size()) + (ideal.fromCache ? ", from the cache" : ""));
-        ideals.push_back(std::move(ideal.image));
+        if (!keep.Add(ideal.image, reason)) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const std::vector<double>& phases,
+                                     const Progress& progress, std::string& reason, int perAxis) {
+    IdealFrames kept;
+    if (!TubeIdealsInto(openReference, phases, progress, reason, perAxis, kept)) return {};
+    std::vector<FloatImage> ideals;
+    for (std::size_t i = 0; i < kept.size(); ++i) ideals.push_back(kept.At(i));
     return ideals;
 }
 
@@ -81,6 +99,17 @@ std::vector<FloatImage> TubeIdealsAt(const std::vector<double>& phases, const Pr
         phases, progress, reason);
 }
 
+IdealFrames TubeIdealFramesAt(const std::vector<double>& phases, const Progress& progress, std::string& reason) {
+    std::unique_ptr<Renderer> reference;
+    IdealFrames kept = IdealFrames::OnDisk();
+    const OpenReference open = [&](std::string& why) {
+        reference = Renderer::Open(Device::Ref, why);
+        return reference.get();
+    };
+    if (!TubeIdealsInto(open, phases, progress, reason, kIdealSamplesPerAxis, kept)) return IdealFrames();
+    return kept;
+}
+
 std::vector<FilterSetting> AllFilterSettings() {
     std::vector<FilterSetting> settings;
     for (const TextureFilter filter : kTextureFilters) {
@@ -90,9 +119,9 @@ std::vector<FilterSetting> AllFilterSettings() {
 }
 
 std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
-                                             const std::vector<FloatImage>& ideals,
-                                             const std::vector<FilterSetting>& settings, const Progress& progress,
-                                             std::string& reason, const ShimmerFramesSeen& framesSeen) {
+                                             const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
+                                             const Progress& progress, std::string& reason,
+                                             const ShimmerFrameSeen& frameSeen) {
     const std::string device = DeviceName(renderer.Which());
     if (phases.size() < 2 || ideals.size() != phases.size()) {
         reason = phases.size() < 2 ? "the animation needs two frames or more" : "one ideal frame per phase is needed";
@@ -111,8 +140,8 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
     }
     const std::vector<bool> overlayRows = DifferingRows(withOverlay.image, withoutOverlay.image);
 
-    const std::vector<PixelParts> parts = PartsAtPhases(renderer, phases, ideals, overlayRows, reason);
-    if (parts.empty()) return {};
+    SpillFile parts;
+    if (!PartsAtPhases(renderer, phases, ideals, overlayRows, parts, reason)) return {};
 
     std::vector<ShimmerRow> rows;
     for (const FilterSetting& setting : settings) {
@@ -121,6 +150,7 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
         row.mipmapping = setting.second;
         frame.filter = setting.first;
         frame.mipmapping = setting.second;
+        ShimmerTally tally;
         for (std::size_t t = 0; t < phases.size(); ++t) {
             if (progress) progress(device + ": tube, " + SettingName(setting) + ", frame " + OfCount(t, phases.size()));
             frame.phase = phases[t];
@@ -129,13 +159,20 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
                 reason = "cannot draw the tube with " + SettingName(setting) + " on the " + device + " device";
                 return {};
             }
-            row.frames.push_back(std::move(drawn.image));
+            FloatImage ideal = ideals.At(t);
+            PixelParts phaseParts = PartsAt(parts, t);
+            if (ideal.Empty() || phaseParts.empty()) {
+                reason = "cannot read back the ideal frames kept on disk";
+                return {};
+            }
+            if (frameSeen) {
+                frameSeen(setting, t, drawn.image);
+            } else {
+                row.frames.push_back(drawn.image);
+            }
+            tally.Add(std::move(drawn.image), std::move(ideal), std::move(phaseParts));
         }
-        row.figures = MeasureShimmer(row.frames, ideals, parts);
-        if (framesSeen) {
-            framesSeen(setting, row.frames);
-            row.frames = {};
-        }
+        row.figures = tally.Figures();
         rows.push_back(std::move(row));
     }
     return rows;

@@ -13,6 +13,7 @@
 #include "judge/measure/shimmer.h"
 #include "judge/measure/texture_filter.h"
 #include "judge/runs/edge_series.h"
+#include "judge/runs/ideal_frames.h"
 #include "judge/runs/motion_phase.h"
 #include "judge/runs/tube_ideal.h"
 #include "judge/seam/render.h"
@@ -33,22 +34,27 @@ std::vector<FloatImage> TubeIdealsAt(const OpenReference& openReference, const s
 std::vector<FloatImage> TubeIdealsAt(const std::vector<double>& phases, const Progress& progress,
                                      std::string& reason);
 
+// The same kept on disk, one frame in memory at a time: what a run of any
+// length uses. Empty when a frame failed, with `reason` set.
+IdealFrames TubeIdealFramesAt(const std::vector<double>& phases, const Progress& progress, std::string& reason);
+
 // Each filter, mipmapping off then on, in the order the filters table uses.
 std::vector<FilterSetting> AllFilterSettings();
 
-// Each setting's frames, in order, once measured.
-using ShimmerFramesSeen = std::function<void(const FilterSetting& setting, const std::vector<Image>& frames)>;
+// Each setting's frames, one by one in order, as they are drawn.
+using ShimmerFrameSeen = std::function<void(const FilterSetting& setting, std::size_t frame, const Image& image)>;
 
 // The tube at each phase with each setting, as the viewer draws it with the
 // animation on (one sample, no overlay), measured over its inner pixels (as
 // the filters table takes them, the overlay's rows left out) against
 // `ideals`, one per phase. Empty when a frame could not be drawn or the
 // ideals do not fit; `reason` then says why. A progress line per frame.
-// With `framesSeen`, each setting's frames go there and the rows keep none:
-// a device's six settings of 32 frames would hold hundreds of megabytes.
+// With `frameSeen`, each frame goes there and the rows keep none, and the
+// series holds no more than three frames, their ideals and their pixels'
+// parts (the rest of the parts wait on disk), whatever the frame count.
 std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
-                                             const std::vector<FloatImage>& ideals,
-                                             const std::vector<FilterSetting>& settings, const Progress& progress,
-                                             std::string& reason, const ShimmerFramesSeen& framesSeen = nullptr);
+                                             const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
+                                             const Progress& progress, std::string& reason,
+                                             const ShimmerFrameSeen& frameSeen = nullptr);
 
 }  // namespace judge

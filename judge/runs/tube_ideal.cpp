@@ -1,6 +1,9 @@
 #include "judge/runs/tube_ideal.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "judge/runs/ideal_cache.h"
 #include "judge/measure/ideal_frame.h"
@@ -18,10 +21,17 @@ TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int 
     const std::string folder = IdealCacheFolder();
     if (!folder.empty()) result.cachePath = IdealCachePath(folder, BuildId(), phase, perAxis);
     if (!result.cachePath.empty()) {
-        if (std::optional<FloatImage> cached = ReadIdeal(result.cachePath)) {
-            result.image = std::move(*cached);
+        CachedIdeal cached = ReadIdeal(result.cachePath);
+        if (cached.image) {
+            result.image = std::move(*cached.image);
             result.fromCache = true;
             return result;
+        }
+        if (!cached.damage.empty()) {
+            // Said, removed and made again: a bad entry must not shape this run's figures nor a later one's.
+            std::fprintf(stderr, "serrivue-judge: the cached ideal %s is damaged (%s); computing it again\n",
+                         result.cachePath.c_str(), cached.damage.c_str());
+            ::unlink(result.cachePath.c_str());
         }
     }
     Renderer* reference = openReference(result.reason);
@@ -34,7 +44,7 @@ TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int 
         return result;
     }
     // A cache that cannot be written costs time on the next run, nothing more.
-    if (!result.cachePath.empty()) WriteIdeal(result.cachePath, result.image);
+    if (!result.cachePath.empty() && !WriteIdeal(result.cachePath, result.image)) result.cacheNotWritten = true;
     return result;
 }
 

@@ -17,6 +17,7 @@ struct TubeIdealResult {
     FloatImage image;  // empty when a frame failed
     bool fromCache = false;
     std::string cachePath;  // empty when there is no cache folder
+    bool cacheNotWritten = false;  // computed, but the cache could not take it (a full disk)
     std::string reason;     // why the image is empty
 };
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "app/headless.h"
+#include "app/settings.h"
 #include "app/shell.h"
 #include "d3dx9/d3dx9.h"
 #include "scene/frame.h"
@@ -123,6 +124,50 @@ void SetRingAngles(std::vector<ScreenCorner>& strip, const TubeVertex* vertices,
     }
 }
 
+FilterMode ProgramFilter(TextureFilter filter) {
+    switch (filter) {
+    case TextureFilter::Point:
+        return FilterMode::Point;
+    case TextureFilter::Linear:
+        return FilterMode::Linear;
+    case TextureFilter::Anisotropic:
+        return FilterMode::Anisotropic;
+    }
+    return FilterMode::Point;
+}
+
+// The judge counts 1 sample where the program has no multisampling.
+D3DMULTISAMPLE_TYPE SampleType(int samples) {
+    return samples <= 1 ? D3DMULTISAMPLE_NONE : static_cast<D3DMULTISAMPLE_TYPE>(samples);
+}
+
+// Refused: the device does not take the sample count (as with the keys, it
+// goes on without multisampling) or cannot be reset at all.
+RenderStatus Apply(HWND window, const Settings& wanted, DeviceReset reset) {
+    const SettingsApplied applied = ApplySettings(window, wanted, reset);
+    if (applied.failedStep == CannotResetDevice || g_fsaaSamples != wanted.fsaaSamples) {
+        return g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
+    }
+    return applied.failedStep == nullptr ? RenderStatus::Done : RenderStatus::Failed;
+}
+
+// What the judge's own drawing starts from: no multisampling, no fog.
+Settings OneSampleWithoutFog() {
+    Settings settings = CurrentSettings();
+    settings.fsaaSamples = D3DMULTISAMPLE_NONE;
+    settings.fog = false;
+    return settings;
+}
+
+// The same with the animation on and the plain texture, mipmapped, on the tube.
+Settings PlainAnimatedTube() {
+    Settings settings = OneSampleWithoutFog();
+    settings.mipmapping = true;
+    settings.colouredMips = false;
+    settings.animate = true;
+    return settings;
+}
+
 }  // namespace
 
 double PhaseInPeriod(double phase) {
@@ -136,7 +181,6 @@ std::unique_ptr<Renderer> Renderer::Open(Device device, std::string& reason) {
     std::unique_ptr<Renderer> renderer(new Renderer(device));
     ReleaseAll();
     SetStartValues();
-    g_deviceType = device == Device::Ref ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
     // The viewer's window: its client area, and so its back buffer, is the
     // program's size wherever no window manager takes a frame off it.
     HWND window = OpenProgramWindow(kWindowClass, DefWindowProcA, g_width, g_height);
@@ -145,6 +189,9 @@ std::unique_ptr<Renderer> Renderer::Open(Device device, std::string& reason) {
         return nullptr;
     }
     renderer->window_ = window;
+    Settings start = CurrentSettings();
+    start.deviceType = device == Device::Ref ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+    ApplySettings(window, start);
     const char* failedStep = StartProgram(window);
     if (failedStep == CannotCreateDevice || failedStep == CannotResetDevice) {
         reason = std::string("cannot create the ") + DeviceName(device) + " device";
@@ -166,27 +213,9 @@ Renderer::~Renderer() {
     if (window_ != nullptr) CloseProgramWindow(static_cast<HWND>(window_), kWindowClass);
 }
 
-bool Renderer::ResetTo(int samples, bool fog) {
+RenderStatus Renderer::ResetTo(const Settings& wanted) {
     frameReset_.reset();
-    HWND window = static_cast<HWND>(window_);
-    g_fsaaSamples = samples <= 1 ? D3DMULTISAMPLE_NONE : static_cast<D3DMULTISAMPLE_TYPE>(samples);
-    g_fog = fog ? 1 : 0;
-    if (SUCCEEDED(ResetDevice(window))) return true;
-    // As the keys fall back: the device stays usable without multisampling.
-    g_fsaaSamples = D3DMULTISAMPLE_NONE;
-    ResetDevice(window);
-    return false;
-}
-
-// The viewer resets only when the sample count or fog changes; the other keys
-// take effect in the next frame. So frames in a row with the same two share
-// one reset, unless something other than a frame came between them.
-bool Renderer::PrepareFrame(int samples, bool fog) {
-    const std::pair<int, bool> wanted{samples, fog};
-    if (frameReset_ == wanted) return true;
-    if (!ResetTo(samples, fog)) return false;
-    frameReset_ = wanted;
-    return true;
+    return Apply(static_cast<HWND>(window_), wanted, DeviceReset::Always);
 }
 
 bool Renderer::BuildAtPhase(double phase) {
@@ -195,25 +224,27 @@ bool Renderer::BuildAtPhase(double phase) {
 
 RenderedFrame Renderer::Render(const FrameSettings& settings) {
     RenderedFrame frame;
-    if (!PrepareFrame(settings.samples, settings.fog)) {
-        frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
+    Settings wanted = CurrentSettings();
+    wanted.fsaaSamples = SampleType(settings.samples);
+    wanted.fog = settings.fog;
+    wanted.mipmapping = settings.mipmapping;
+    wanted.colouredMips = settings.colouredMips;
+    wanted.filterMode = ProgramFilter(settings.filter);
+    wanted.textureStage = settings.textureStage;
+    wanted.drawTube = settings.tube;
+    wanted.animate = settings.phase.has_value();
+    // The viewer resets only when the sample count or fog changes; the other
+    // keys take effect in the next frame. So frames in a row with the same two
+    // share one reset, unless something other than a frame came between them.
+    const std::pair<int, bool> reset{settings.samples, settings.fog};
+    const RenderStatus status = frameReset_ == reset
+                                    ? Apply(static_cast<HWND>(window_), wanted, DeviceReset::WhenChanged)
+                                    : ResetTo(wanted);
+    if (status != RenderStatus::Done) {
+        frame.status = status;
         return frame;
     }
-    if (settings.mipmapping != texturesMipmapped_) {
-        g_mipmapping = settings.mipmapping ? 1 : 0;
-        if (FAILED(LoadTextures())) return frame;
-        texturesMipmapped_ = settings.mipmapping;
-        colouredMipsShown_ = false;
-    }
-    if (settings.colouredMips != colouredMipsShown_) {
-        // Key C: the two textures change places.
-        std::swap(g_tubeTexture, g_spareTexture);
-        colouredMipsShown_ = settings.colouredMips;
-    }
-    g_filterMode = static_cast<int>(settings.filter);
-    g_textureStage = settings.textureStage;
-    g_drawTube = settings.tube;
-    g_animate = settings.phase.has_value();
+    frameReset_ = reset;
     if (!BuildAtPhase(settings.phase.value_or(0.0))) return frame;
     ComposeStatusLine();
 
@@ -226,7 +257,8 @@ RenderedFrame Renderer::Render(const FrameSettings& settings) {
     return frame;
 }
 
-RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles) {
+RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles,
+                                             bool antialias) {
     RenderedFrame frame;
     // Right after the program's frames at this count without fog, the device
     // is as a reset leaves it but for states that the drawing below sets
@@ -235,9 +267,13 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
     // from a reset, as it did.
     const bool freshAtThisCount = frameReset_ == std::pair<int, bool>{samples, false};
     frameReset_.reset();
-    if (!freshAtThisCount && !ResetTo(samples, false)) {
-        frame.status = g_device != nullptr ? RenderStatus::Refused : RenderStatus::Failed;
-        return frame;
+    if (!freshAtThisCount) {
+        Settings wanted = OneSampleWithoutFog();
+        wanted.fsaaSamples = SampleType(samples);
+        if (const RenderStatus status = ResetTo(wanted); status != RenderStatus::Done) {
+            frame.status = status;
+            return frame;
+        }
     }
     const UINT vertexCount = static_cast<UINT>(triangles.size() * 3);
     IDirect3DVertexBuffer9* buffer = nullptr;
@@ -268,6 +304,7 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
         g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        g_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, antialias ? TRUE : FALSE);
         // As the program's reset leaves them, whatever a frame drew before.
         g_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         g_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -281,6 +318,7 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
         g_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount / 3);
         g_device->EndScene();
         g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        g_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
         frame.image = ReadBackBuffer();
         frame.status = frame.image.Empty() ? RenderStatus::Failed : RenderStatus::Done;
     }
@@ -288,25 +326,10 @@ RenderedFrame Renderer::RenderWhiteTriangles(int samples, const std::vector<Tria
     return frame;
 }
 
-bool Renderer::UsePlainMipmappedTexture() {
-    if (!texturesMipmapped_) {
-        g_mipmapping = 1;
-        if (FAILED(LoadTextures())) return false;
-        texturesMipmapped_ = true;
-        colouredMipsShown_ = false;
-    }
-    if (colouredMipsShown_) {
-        std::swap(g_tubeTexture, g_spareTexture);
-        colouredMipsShown_ = false;
-    }
-    return true;
-}
-
 Image Renderer::RenderTubeLevelZero(double phase, double dx, double dy) {
-    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return Image();
-    g_animate = true;
-    g_textureStage = 0;
-    if (!BuildAtPhase(phase)) return Image();
+    Settings wanted = PlainAnimatedTube();
+    wanted.textureStage = 0;
+    if (ResetTo(wanted) != RenderStatus::Done || !BuildAtPhase(phase)) return Image();
 
     // RenderFrame's tube with two changes: the projection moved by a
     // fraction of a pixel, and the sampler kept on level 0.
@@ -341,7 +364,7 @@ Image Renderer::RenderTubeLevelZero(double phase, double dx, double dy) {
 
 Image Renderer::RenderPlane(const PlaneScene& scene, TextureFilter filter, bool mipmapping, double dx,
                              double dy) {
-    if (!ResetTo(1, false)) return Image();
+    if (ResetTo(OneSampleWithoutFog()) != RenderStatus::Done) return Image();
     const std::vector<Image> levels =
         mipmapping ? scene.levels : std::vector<Image>(scene.levels.begin(), scene.levels.begin() + 1);
     IDirect3DTexture9* texture = CreateOpaqueTexture(levels);
@@ -365,7 +388,7 @@ Image Renderer::RenderPlane(const PlaneScene& scene, TextureFilter filter, bool 
         g_device->BeginScene();
         ResetTexturePipeline();
         SetDrawingStageStates(0);
-        SetFilterStates(0, static_cast<int>(filter));
+        SetFilterStates(0, FilterModeValue(ProgramFilter(filter)));
         g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         g_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
         g_device->SetTexture(0, texture);
@@ -383,19 +406,16 @@ Image Renderer::RenderPlane(const PlaneScene& scene, TextureFilter filter, bool 
 }
 
 Image Renderer::RenderTubeWithLevels(double phase, TextureFilter filter, const std::vector<Image>& levels) {
-    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return Image();
+    Settings wanted = PlainAnimatedTube();
+    wanted.filterMode = ProgramFilter(filter);
+    wanted.textureStage = 0;
+    wanted.drawTube = true;
+    if (ResetTo(wanted) != RenderStatus::Done) return Image();
     IDirect3DTexture9* texture = CreateOpaqueTexture(levels);
     if (texture == nullptr) return Image();
-    g_animate = true;
-    g_filterMode = static_cast<int>(filter);
-    g_textureStage = 0;
-    g_drawTube = true;
     Image image;
     if (BuildAtPhase(phase)) {
-        IDirect3DTexture9* plain = g_tubeTexture;
-        g_tubeTexture = texture;
-        DrawFrame(false);
-        g_tubeTexture = plain;
+        DrawFrame(false, texture);
         g_device->SetTexture(0, nullptr);
         g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         image = ReadBackBuffer();
@@ -406,9 +426,7 @@ Image Renderer::RenderTubeWithLevels(double phase, TextureFilter filter, const s
 
 TubeView Renderer::ViewTube(double phase) {
     TubeView view;
-    if (!ResetTo(1, false) || !UsePlainMipmappedTexture()) return view;
-    g_animate = true;
-    if (!BuildAtPhase(phase)) return view;
+    if (ResetTo(PlainAnimatedTube()) != RenderStatus::Done || !BuildAtPhase(phase)) return view;
     SetSceneTransforms();
     D3DXMATRIX world;
     D3DXMATRIX eye;

@@ -1,8 +1,9 @@
 // The judge's one way into the program: it starts the program headless
 // (app/headless.h) on a hidden window (the offscreen video driver, EGL for
-// the adapter), sets the program's settings as the keys would, draws with the
-// program's own BuildGeometry, LoadTextures and RenderFrame, and reads the
-// resolved back buffer. Nothing else in judge/ touches the program's globals.
+// the adapter), changes the program's settings through the program's own
+// door (app/settings.h), draws with its BuildGeometry, LoadTextures and
+// RenderFrame, and reads the resolved back buffer. Nothing else in judge/
+// touches the program's globals.
 #pragma once
 
 #include <array>
@@ -18,6 +19,8 @@
 #include "judge/measure/triangle.h"
 #include "judge/measure/tube_view.h"
 #include "judge/seam/device.h"
+
+struct Settings;
 
 namespace judge {
 
@@ -87,8 +90,9 @@ public:
     RenderedFrame Render(const FrameSettings& settings);
 
     // Clears the back buffer black and draws the triangles in opaque white,
-    // without depth test, blending or texture, at this sample count.
-    RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles);
+    // without depth test, blending or texture, at this sample count, with
+    // D3DRS_MULTISAMPLEANTIALIAS as `antialias` says.
+    RenderedFrame RenderWhiteTriangles(int samples, const std::vector<Triangle>& triangles, bool antialias = true);
 
     // The tube at `phase` (as the animation turns it) without the overlay,
     // from its plain texture's level 0 with linear filtering, every vertex
@@ -111,17 +115,16 @@ public:
     TubeView ViewTube(double phase);
 
 private:
-    bool UsePlainMipmappedTexture();
     explicit Renderer(Device device) : device_(device) {}
-    bool ResetTo(int samples, bool fog);
-    bool PrepareFrame(int samples, bool fog);
+    // The program's settings through its door, the device reset whether or
+    // not the sample count and fog change: a reset also puts back the states
+    // that the judge's own drawing changes.
+    RenderStatus ResetTo(const ::Settings& wanted);
     // Builds the geometry turned to `phase`; false for a phase that is no finite number.
     bool BuildAtPhase(double phase);
 
     Device device_;
     void* window_ = nullptr;
-    bool texturesMipmapped_ = true;
-    bool colouredMipsShown_ = false;
     // The sample count and fog of the last reset, while only frames followed it.
     std::optional<std::pair<int, bool>> frameReset_;
 };

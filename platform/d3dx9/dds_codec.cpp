@@ -141,7 +141,7 @@ std::optional<DdsTexture> DecodeDds(std::span<const std::uint8_t> data) {
     }
 
     DdsTexture texture{*format, {}};
-    const UINT bytesPerPixel = BytesPerPixel(*format);
+    const UINT bytesPerPixel = ConvertedPixelBytes(*format);
     std::size_t at = kFileHeaderBytes;
     for (UINT level = 0; level < levelCount; ++level) {
         const UINT w = LevelSize(width, level);
@@ -163,7 +163,7 @@ std::optional<std::vector<std::uint8_t>> EncodeDds(const DdsTexture& texture) {
     }
     const UINT width = texture.levels[0].width;
     const UINT height = texture.levels[0].height;
-    const UINT bytesPerPixel = BytesPerPixel(texture.format);
+    const UINT bytesPerPixel = ConvertedPixelBytes(texture.format);
     std::size_t dataSize = 0;
     for (std::size_t i = 0; i < texture.levels.size(); ++i) {
         const DdsLevel& level = texture.levels[i];

@@ -14,7 +14,7 @@ namespace d3dx {
 struct DdsLevel {
     UINT width;
     UINT height;
-    std::vector<std::uint8_t> bytes;  // rows of width * BytesPerPixel(format) bytes, top row first
+    std::vector<std::uint8_t> bytes;  // rows of width * ConvertedPixelBytes(format) bytes, top row first
 };
 
 struct DdsTexture {

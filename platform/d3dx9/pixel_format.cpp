@@ -44,7 +44,7 @@ std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint3
 
 }  // namespace
 
-UINT BytesPerPixel(D3DFORMAT format) {
+UINT ConvertedPixelBytes(D3DFORMAT format) {
     switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:

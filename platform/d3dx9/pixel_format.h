@@ -8,8 +8,11 @@
 
 namespace d3dx {
 
-// Bytes one pixel takes in memory; 0 for a format this layer cannot convert.
-UINT BytesPerPixel(D3DFORMAT format);
+// Bytes one pixel of a format this layer converts to and from ARGB takes in
+// memory or a file; 0 for a format it cannot convert. Wider than what the
+// runtime stores (d3d9::StoredTexelBytes): a file may hold X1R5G5B5 or
+// A1R5G5B5, which are converted on their way to a texture.
+UINT ConvertedPixelBytes(D3DFORMAT format);
 bool FormatHasAlpha(D3DFORMAT format);
 
 // `count` pixels of `format` at `source` to ARGB words. Formats without alpha

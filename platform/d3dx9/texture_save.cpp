@@ -24,7 +24,7 @@ std::vector<std::uint8_t> PackRows(const D3DLOCKED_RECT& locked, UINT width, UIN
 
 d3dx::Image ToImage(D3DFORMAT format, const std::vector<std::uint8_t>& packed, UINT width, UINT height) {
     d3dx::Image image(width, height);
-    const UINT bytesPerPixel = d3dx::BytesPerPixel(format);
+    const UINT bytesPerPixel = d3dx::ConvertedPixelBytes(format);
     for (UINT y = 0; y < height; ++y) {
         d3dx::ReadPixels(format, packed.data() + static_cast<std::size_t>(y) * width * bytesPerPixel, &image.at(0, y),
                          width);
@@ -41,7 +41,7 @@ std::optional<d3dx::DdsTexture> ReadTexture(IDirect3DTexture9* texture) {
         if (FAILED(texture->GetLevelDesc(level, &desc))) {
             return std::nullopt;
         }
-        const UINT bytesPerPixel = d3dx::BytesPerPixel(desc.Format);
+        const UINT bytesPerPixel = d3dx::ConvertedPixelBytes(desc.Format);
         if (bytesPerPixel == 0) {
             return std::nullopt;
         }
@@ -65,7 +65,7 @@ std::optional<std::vector<std::uint8_t>> LockAndPack(IDirect3DSurface9* surface,
     if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         return std::nullopt;
     }
-    auto bytes = PackRows(locked, desc.Width, desc.Height, d3dx::BytesPerPixel(desc.Format));
+    auto bytes = PackRows(locked, desc.Width, desc.Height, d3dx::ConvertedPixelBytes(desc.Format));
     surface->UnlockRect();
     return bytes;
 }
@@ -150,7 +150,7 @@ HRESULT WritePicture(LPCSTR fileName, D3DXIMAGE_FILEFORMAT fileFormat, const d3d
         return d3dx::WriteWholeFile(fileName, d3dx::EncodeBmp24(image));
     }
     if (fileFormat == D3DXIFF_DDS) {
-        const UINT bytesPerPixel = d3dx::BytesPerPixel(format);
+        const UINT bytesPerPixel = d3dx::ConvertedPixelBytes(format);
         d3dx::DdsLevel level{image.width, image.height,
                              std::vector<std::uint8_t>(image.pixels.size() * bytesPerPixel)};
         d3dx::WritePixels(format, image.pixels.data(), level.bytes.data(), static_cast<UINT>(image.pixels.size()));
@@ -197,7 +197,7 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
         return E_NOTIMPL;
     }
     D3DSURFACE_DESC desc{};
-    if (FAILED(surface->GetDesc(&desc)) || d3dx::BytesPerPixel(desc.Format) == 0) {
+    if (FAILED(surface->GetDesc(&desc)) || d3dx::ConvertedPixelBytes(desc.Format) == 0) {
         return D3DERR_INVALIDCALL;
     }
     return d3dx::Guarded([&] {

@@ -21,7 +21,7 @@ std::optional<SourcePicture> DecodePicture(std::span<const std::uint8_t> data) {
             return std::nullopt;
         }
         SourcePicture picture{{}, dds->format, FormatHasAlpha(dds->format), D3DXIFF_DDS};
-        const UINT bytesPerPixel = BytesPerPixel(dds->format);
+        const UINT bytesPerPixel = ConvertedPixelBytes(dds->format);
         for (const DdsLevel& level : dds->levels) {
             Image image(level.width, level.height);
             for (UINT y = 0; y < level.height; ++y) {
@@ -108,7 +108,7 @@ HRESULT CreateTextureFromPicture(IDirect3DDevice9* device, const SourcePicture& 
     }
     *texture = nullptr;
     const D3DFORMAT format = ChooseFormat(picture, request);
-    const UINT bytesPerPixel = BytesPerPixel(format);
+    const UINT bytesPerPixel = ConvertedPixelBytes(format);
     if (bytesPerPixel == 0) {
         return D3DERR_INVALIDCALL;
     }

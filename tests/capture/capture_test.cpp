@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "capture/capture.h"
+#include "device/device.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/program_fixture.h"
 #include "testhooks/testhooks.h"

@@ -16,7 +16,7 @@ constexpr D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B
 // A full chain for an 8 x 4 texture (8x4, 4x2, 2x1, 1x1) with distinct bytes.
 d3dx::DdsTexture Chain(D3DFORMAT format) {
     d3dx::DdsTexture texture{format, {}};
-    const UINT bytesPerPixel = d3dx::BytesPerPixel(format);
+    const UINT bytesPerPixel = d3dx::ConvertedPixelBytes(format);
     std::uint8_t next = 1;
     for (UINT level = 0; level < 4; ++level) {
         d3dx::DdsLevel l{d3dx::LevelSize(8, level), d3dx::LevelSize(4, level), {}};
@@ -125,7 +125,7 @@ TEST(PixelFormat, ConvertsToAndFromArgb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " argb " << std::hex << c.argb);
-        ASSERT_EQ(c.stored.size(), d3dx::BytesPerPixel(c.format));
+        ASSERT_EQ(c.stored.size(), d3dx::ConvertedPixelBytes(c.format));
         std::uint32_t read = 0;
         d3dx::ReadPixels(c.format, c.stored.data(), &read, 1);
         EXPECT_EQ(read, c.argb);
@@ -139,7 +139,7 @@ TEST(PixelFormat, ConvertsToAndFromArgb) {
     d3dx::WritePixels(D3DFMT_A4R4G4B4, &grey, narrowed, 1);
     EXPECT_EQ(narrowed[0], 0x88);
     EXPECT_EQ(narrowed[1], 0xF8);
-    EXPECT_EQ(d3dx::BytesPerPixel(D3DFMT_D24X8), 0u);
+    EXPECT_EQ(d3dx::ConvertedPixelBytes(D3DFMT_D24X8), 0u);
 }
 
 }  // namespace

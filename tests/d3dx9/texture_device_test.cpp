@@ -69,7 +69,7 @@ protected:
     static std::vector<std::uint8_t> ReadLevelBytes(IDirect3DTexture9* texture, UINT level) {
         D3DSURFACE_DESC desc{};
         EXPECT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-        const UINT rowBytes = desc.Width * d3dx::BytesPerPixel(desc.Format);
+        const UINT rowBytes = desc.Width * d3dx::ConvertedPixelBytes(desc.Format);
         std::vector<std::uint8_t> bytes;
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -222,7 +222,7 @@ TEST_F(D3dxDevice, DdsRoundTripKeepsEveryLevelOfEveryFormat) {
             ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
             for (UINT y = 0; y < desc.Height; ++y) {
                 auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
-                for (UINT i = 0; i < desc.Width * d3dx::BytesPerPixel(format); ++i) {
+                for (UINT i = 0; i < desc.Width * d3dx::ConvertedPixelBytes(format); ++i) {
                     // X8R8G8B8 keeps its unused byte as written by the loader (0xFF).
                     row[i] = (format == D3DFMT_X8R8G8B8 && i % 4 == 3) ? 0xFF : next;
                     next = static_cast<std::uint8_t>(next * 5 + 1);

@@ -5,8 +5,10 @@
 // adapter device through the whole runtime, and is judged on read-back pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -466,8 +468,15 @@ struct SpecularVertex {
     D3DCOLOR specular;
 };
 
+struct SceneSpecularVertex {
+    float x, y, z;
+    D3DCOLOR diffuse;
+    D3DCOLOR specular;
+};
+
 struct SpecularFogCase {
     const char* name;
+    Vertices vertices;  // transformed ones under identity transforms, at eye-space z 0.5
     DWORD vertexMode;
     DWORD specular;     // of every vertex
     bool hasSpecular;   // in the vertex format
@@ -477,13 +486,28 @@ struct SpecularFogCase {
 class SpecularAlphaFog : public testing::TestWithParam<std::tuple<D3DDEVTYPE, SpecularFogCase>> {};
 
 // Pre-transformed vertices pass no eye-space depth: with table fog off, the
-// fog factor is their specular colour's alpha.
+// fog factor is their specular colour's alpha. So is it for transformed
+// vertices when no fog formula is set at all.
 TEST_P(SpecularAlphaFog, TakesTheFogFactorFromTheSpecularAlpha) {
     const auto& [type, c] = GetParam();
     Conformance device(type);
     START_OR_SKIP(device);
     SetFog(device, c.vertexMode, D3DFOG_NONE);
-    if (c.hasSpecular) {
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    if (c.vertices == Vertices::Transformed) {
+        std::vector<SceneSpecularVertex> quad;
+        for (const SceneVertex& v : SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.5f, 0xFFFFFFFF)) {
+            quad.push_back({v.x, v.y, v.z, v.color, c.specular});
+        }
+        if (c.hasSpecular) {
+            device.Draw(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, quad);
+        } else {
+            device.Draw(kSceneFvf, SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.5f, 0xFFFFFFFF));
+        }
+    } else if (c.hasSpecular) {
         std::vector<SpecularVertex> quad;
         for (const ScreenVertex& v : ScreenQuad(4, 4, 12, 10, 0.5f, 1.0f, 0xFFFFFFFF)) {
             quad.push_back({v.x, v.y, v.z, v.rhw, v.color, c.specular});
@@ -496,14 +520,170 @@ TEST_P(SpecularAlphaFog, TakesTheFogFactorFromTheSpecularAlpha) {
 }
 
 const SpecularFogCase kSpecularFogCases[] = {
-    {"Opaque", D3DFOG_NONE, 0xFF000000, true, 1.0f},
-    {"Half", D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
-    {"Quarter", D3DFOG_NONE, 0x40000000, true, 64.0f / 255.0f},
-    {"Zero", D3DFOG_NONE, 0x00000000, true, 0.0f},
+    {"Opaque", Vertices::PreTransformed, D3DFOG_NONE, 0xFF000000, true, 1.0f},
+    {"Half", Vertices::PreTransformed, D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
+    {"Quarter", Vertices::PreTransformed, D3DFOG_NONE, 0x40000000, true, 64.0f / 255.0f},
+    {"Zero", Vertices::PreTransformed, D3DFOG_NONE, 0x00000000, true, 0.0f},
     // The vertex mode needs an eye-space depth these vertices do not have.
-    {"VertexModeIgnored", D3DFOG_LINEAR, 0x40000000, true, 64.0f / 255.0f},
-    {"NoSpecularNoFog", D3DFOG_NONE, 0, false, 1.0f},
+    {"VertexModeIgnored", Vertices::PreTransformed, D3DFOG_LINEAR, 0x40000000, true, 64.0f / 255.0f},
+    {"NoSpecularNoFog", Vertices::PreTransformed, D3DFOG_NONE, 0, false, 1.0f},
+    {"TransformedHalf", Vertices::Transformed, D3DFOG_NONE, 0x80FFFFFF, true, 128.0f / 255.0f},
+    {"TransformedZero", Vertices::Transformed, D3DFOG_NONE, 0x00000000, true, 0.0f},
+    {"TransformedNoSpecularNoFog", Vertices::Transformed, D3DFOG_NONE, 0, false, 1.0f},
+    // A vertex mode is a formula of the eye-space depth, which wins: at 0.5,
+    // before the start (1), no fog, where the alpha would give three quarters.
+    {"TransformedVertexModeWins", Vertices::Transformed, D3DFOG_LINEAR, 0x40000000, true, 1.0f},
 };
+
+// Linear vertex fog whose start and end are one distance (0.5): the ramp has
+// no width and an infinite slope, and Direct3D fogs every vertex fully,
+// before the distance and beyond it, so that no triangle across it shows a
+// ramp that is not there.
+struct NoWidthCase {
+    const char* name;
+    float leftZ, rightZ;  // eye-space z of the quad's left and right vertices
+};
+
+class VertexFogWithoutWidth : public testing::TestWithParam<std::tuple<D3DDEVTYPE, NoWidthCase>> {};
+
+TEST_P(VertexFogWithoutWidth, FogsFullyOnBothSidesOfTheDistance) {
+    const auto& [type, c] = GetParam();
+    Conformance device(type);
+    START_OR_SKIP(device);
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    SetFog(device, D3DFOG_LINEAR, D3DFOG_NONE);
+    device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.5f));
+    device->SetRenderState(D3DRS_FOGEND, FloatBits(0.5f));
+    std::vector<SceneVertex> quad = SceneQuad(-0.75f, 0.25f, -0.25f, 0.75f, 0.0f, 0xFFFFFFFF);
+    for (SceneVertex& v : quad) v.z = v.x < -0.5f ? c.leftZ : c.rightZ;
+    device.Draw(kSceneFvf, quad);
+    ExpectFogLevel(device.Read(), 0.0f);
+}
+
+const NoWidthCase kNoWidthCases[] = {
+    {"AcrossTheDistance", 0.25f, 0.75f},
+    {"AllBefore", 0.25f, 0.25f},
+    {"AllBeyond", 0.75f, 0.75f},
+};
+
+// --- Edges through pixel centres: Direct3D's top-left rule ------------------
+
+// A pixel whose centre lies exactly on an edge belongs to the triangle when
+// the edge is a left edge or a top edge, never a right or bottom one; OpenGL
+// leaves that to each driver. Shapes whose edges all run through pixel
+// centres, drawn adding a quarter grey: every pixel must be drawn exactly as
+// often as the rule says (here once or not at all).
+class TopLeftRule : public testing::TestWithParam<D3DDEVTYPE> {};
+
+TEST_P(TopLeftRule, DecidesEdgesThroughPixelCentres) {
+    Conformance device(GetParam());
+    START_OR_SKIP(device);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    constexpr D3DCOLOR kQuarter = 0xFF404040;
+    const auto at = [&](float x, float y) { return ScreenVertex{x, y, 0.5f, 1.0f, kQuarter}; };
+    std::vector<ScreenVertex> v;
+    // Four rectangles meeting at the centre (8, 8), their corners on centres.
+    const float xs[] = {4, 8, 12}, ys[] = {4, 8, 12};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const float x0 = xs[i], x1 = xs[i + 1], y0 = ys[j], y1 = ys[j + 1];
+            v.insert(v.end(), {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y0), at(x1, y1), at(x0, y1)});
+        }
+    }
+    // Below a diagonal running down to the right through centres: it is the
+    // triangle's right edge. Above one running up to the right: its left edge.
+    v.insert(v.end(), {at(16, 2), at(24, 10), at(16, 10)});
+    v.insert(v.end(), {at(16, 21), at(24, 13), at(24, 21)});
+    device.Draw(kScreenFvf, v);
+    // Transformed vertices under identity transforms: clip x = -1 runs
+    // through the centres of column 0 (its left edge), y = +1 through row 0's.
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    device.Draw(kSceneFvf, SceneQuad(-1.0f, -1.0f, -0.75f, 1.0f, 0.5f, kQuarter));
+
+    const auto drawn = [](int x, int y) {
+        const bool rectangles = x >= 4 && x < 12 && y >= 4 && y < 12;
+        const bool belowDiagonal = x >= 16 && y < 10 && x - 16 < y - 2;
+        const bool aboveDiagonal = x < 24 && y < 21 && x - 16 >= 21 - y;
+        const bool clipQuad = x >= 0 && x < 4;
+        return rectangles || belowDiagonal || aboveDiagonal || clipQuad;
+    };
+    const testsupport::Image image = device.Read();
+    ASSERT_EQ(image.width, kWidth);
+    int wrong = 0;
+    for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) {
+            const std::uint32_t expected = drawn(int(x), int(y)) ? 0x404040u : 0u;
+            if (image.At(x, y) != expected && ++wrong <= 8) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is " << Hex(image.At(x, y)) << ", expected "
+                              << Hex(expected);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Positions reach the pixels exactly enough that a quad mapping texels onto
+// pixels one to one shows every texel once, point-sampled or filtered.
+class TexelExactQuad : public testing::TestWithParam<D3DDEVTYPE> {};
+
+TEST_P(TexelExactQuad, ShowsEveryTexelOnItsPixel) {
+    constexpr UINT kSize = 16;
+    for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        Conformance device(GetParam());
+        START_OR_SKIP(device);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        // A checkerboard of full contrast: a texel read off its centre under
+        // linear filtering mixes in its neighbour.
+        for (UINT y = 0; y < kSize; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < kSize; ++x) row[x] = (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000;
+        }
+        texture->UnlockRect(0);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        // Pixel edges of (4, 4) .. (20, 20): texel centres on pixel centres.
+        const float x0 = 3.5f, y0 = 3.5f, x1 = x0 + kSize, y1 = y0 + kSize;
+        device.Draw(kTexturedFvf, std::vector<TexturedVertex>{{x0, y0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                                             {x1, y0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                                             {x0, y1, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                                             {x1, y0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                                             {x1, y1, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                                             {x0, y1, 0.5f, 1, 0xFFFFFFFF, 0, 1}});
+        const testsupport::Image image = device.Read();
+        texture->Release();
+        ASSERT_EQ(image.width, kWidth);
+        int worst = 0;
+        for (UINT y = 0; y < kSize; ++y) {
+            for (UINT x = 0; x < kSize; ++x) {
+                const int expected = (x + y) % 2 ? 255 : 0;
+                worst = std::max(worst, std::abs(int(image.At(x + 4, y + 4) & 0xFF) - expected));
+            }
+        }
+        std::printf("%s filter %lu: worst texel difference %d\n", DeviceName(GetParam()),
+                    static_cast<unsigned long>(filter), worst);
+        // Point sampling picks the texel. Filtering on the adapter reads
+        // where the device moved the position (2/256 of a pixel across) and
+        // weighs the neighbour in by that much, in 8-bit weights.
+        EXPECT_LE(worst, filter == D3DTEXF_POINT ? 0 : 3) << "filter " << filter;
+    }
+}
 
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<std::tuple<D3DDEVTYPE, Case>>& info) {
@@ -534,5 +714,12 @@ INSTANTIATE_TEST_SUITE_P(Devices, VertexFog,
 INSTANTIATE_TEST_SUITE_P(Devices, SpecularAlphaFog,
                          testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kSpecularFogCases)),
                          CaseName<SpecularFogCase>);
+std::string DeviceCaseName(const testing::TestParamInfo<D3DDEVTYPE>& info) { return DeviceName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Devices, TopLeftRule, testing::ValuesIn(kDevices), DeviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, TexelExactQuad, testing::ValuesIn(kDevices), DeviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, VertexFogWithoutWidth,
+                         testing::Combine(testing::ValuesIn(kDevices), testing::ValuesIn(kNoWidthCases)),
+                         CaseName<NoWidthCase>);
 
 }  // namespace

@@ -47,12 +47,13 @@ int WorstChannel(std::uint32_t a, std::uint32_t b) {
     return worst;
 }
 
-// Which pixel owns an edge through its centre is OpenGL's implementation's
-// choice (Direct3D gives it to the right and lower side; llvmpipe agrees,
-// softpipe gives left edges' pixels to the left). Such a pixel shows, on the
-// adapter, the colour the reference device gave its neighbour across the
-// edge: an outlier that matches a neighbour the reference device itself
-// tells apart from the pixel is counted as such a tie, not as an error.
+// The adapter device moves positions a little short of half a pixel so that
+// edges through pixel centres fall Direct3D's way on any driver; an edge
+// that passes within about 1/128 pixel of a centre may then take it the
+// other way. Such a pixel shows, on the adapter, the colour the reference
+// device gave its neighbour across the edge: an outlier that matches a
+// neighbour the reference device itself tells apart from the pixel is
+// counted as such a tie, not as an error.
 bool TookNeighboursSide(const testsupport::Image& adapter, const testsupport::Image& reference, std::size_t i,
                         int tolerance) {
     const std::size_t x = i % reference.width, y = i / reference.width;
@@ -133,10 +134,11 @@ TEST_P(HalCrossCheck, AdapterAgreesWithTheReferenceDevice) {
     EXPECT_LE(d.mean, f.meanLimit) << f.name;
 }
 
-// Limits that hold on llvmpipe and softpipe (measured, with margin; see
+// Limits that hold on llvmpipe, softpipe and zink (measured, with margin; see
 // README.md's benchmark section for the figures). Untextured frames agree
-// except for single pixels where slivers meet at the fan's centre (vertex
-// snapping rounds differently). Multisampled edges agree because llvmpipe uses
+// except for single pixels where slivers meet at the fan's centre and where
+// an edge passes within the adapter's move of a centre (some 0.012 % of the
+// fan's pixels; none before the move on llvmpipe, 0.0015 % on softpipe). Multisampled edges agree because llvmpipe uses
 // the standard 4-sample pattern; another adapter's pattern would move edge
 // pixels by a quarter step. Textured frames differ where the filtering does:
 // bilinear weights at 8 bits (a few levels), and the level of detail, which
@@ -147,7 +149,7 @@ TEST_P(HalCrossCheck, AdapterAgreesWithTheReferenceDevice) {
 // (whole regions at another mip level: a large difference that is the
 // adapter's to show).
 const Frame kFrames[] = {
-    {"spoke fan", false, 0, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.0001, 0.05},
+    {"spoke fan", false, 0, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.0003, 0.12},
     {"spoke fan 4 samples", false, 0, 0, 0, false, D3DMULTISAMPLE_4_SAMPLES, 2, 0.01, 0.5},
     {"tube point", true, 0, 0, 0, false, D3DMULTISAMPLE_NONE, 2, 0.01, 0.5},
     {"tube linear", true, 1, 0, 0, false, D3DMULTISAMPLE_NONE, 16, 0.005, 0.5},

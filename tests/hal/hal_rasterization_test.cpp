@@ -1,9 +1,13 @@
 // Where the adapter device puts pixels: Direct3D 9 pixel centres, the
 // viewport, clears, culling, depth buffers and multisampling, read back from
 // real GL framebuffers.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "hal_test_support.h"
+#include "tests/judge/judge_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace haltest {
 namespace {
@@ -57,8 +61,8 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
         int left, top, right, bottom;
     };
     // A pixel is covered when its centre (x, y) lies inside. No edge here
-    // passes exactly through a centre: who owns such an edge is OpenGL's
-    // implementation's choice (see AnEdgeThroughPixelCentresIsDrawnOnce).
+    // passes exactly through a centre (see
+    // AnEdgeThroughPixelCentresIsDrawnOnceByTheTopLeftRule).
     const Case cases[] = {
         {9.4f, 7.4f, 19.4f, 15.4f, 10, 8, 20, 16},
         {9.6f, 7.6f, 19.6f, 15.6f, 10, 8, 20, 16},
@@ -78,11 +82,12 @@ TEST_F(HalRasterization, PixelCentresLieOnIntegerCoordinates) {
 // Direct3D gives a pixel whose centre lies exactly on an edge to the triangle
 // on the edge's right or below it. OpenGL leaves that choice to the
 // implementation and promises only that of two triangles sharing the edge
-// exactly one draws the pixel (llvmpipe chooses as Direct3D does, softpipe
-// gives left edges' pixels to the left). Four rectangles meeting at pixel
-// centres, added up: inside and on the shared edges every pixel is drawn
-// exactly once; on the outer edges it is drawn once or not at all.
-TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnce) {
+// exactly one draws the pixel; the device moves positions so that the choice
+// is Direct3D's on any driver. Four rectangles meeting at pixel centres,
+// added up: every pixel inside and on the shared edges is drawn exactly
+// once, those on the left and top edges too, and none on the right and
+// bottom edges.
+TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnceByTheTopLeftRule) {
     constexpr D3DCOLOR kQuarter = 0xFF404040;
     state_.renderStates[D3DRS_ALPHABLENDENABLE] = TRUE;
     state_.renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
@@ -95,16 +100,8 @@ TEST_F(HalRasterization, AnEdgeThroughPixelCentresIsDrawnOnce) {
     const auto pixels = Read();
     for (int y = 0; y < int(height_); ++y) {
         for (int x = 0; x < int(width_); ++x) {
-            const std::uint32_t got = Pixel(pixels, UINT(x), UINT(y));
-            const bool inside = x > 10 && x < 20 && y > 8 && y < 16;
-            const bool onOuterEdge = !inside && x >= 10 && x <= 20 && y >= 8 && y <= 16;
-            if (inside) {
-                EXPECT_EQ(got, 0x404040u) << x << ", " << y;
-            } else if (onOuterEdge) {
-                EXPECT_TRUE(got == 0u || got == 0x404040u) << x << ", " << y << ": " << std::hex << got;
-            } else {
-                EXPECT_EQ(got, 0u) << x << ", " << y;
-            }
+            const bool drawn = x >= 10 && x < 20 && y >= 8 && y < 16;
+            EXPECT_EQ(Pixel(pixels, UINT(x), UINT(y)), drawn ? 0x404040u : 0u) << x << ", " << y;
         }
     }
 }
@@ -224,29 +221,57 @@ TEST_F(HalRasterization, DepthTestWithTheBuffersPrecision) {
     }
 }
 
+// Resolved pixels of a sloped white edge on black that are neither.
+int BlendedPixels(const std::vector<std::uint32_t>& pixels) {
+    int between = 0;
+    for (std::uint32_t p : pixels) {
+        const std::uint32_t g = p >> 8 & 0xFF;
+        if (g != 0 && g != 0xFF) ++between;
+    }
+    return between;
+}
+
+// With D3DRS_MULTISAMPLEANTIALIAS FALSE the device calls glDisable(GL_MULTISAMPLE),
+// which OpenGL promises draws as without samples; zink (22.3) antialiases
+// anyway. Where a driver breaks that promise the case does not pass it off
+// as right: the deviation must show by drawing (another edge, one more
+// buffer), be the only thing that differs, and be named by the judge's
+// probes at the top of its output.
 TEST_F(HalRasterization, MultisampledEdgesResolveToIntermediateValues) {
     if (!backend_->SupportsSampleCount(D3DMULTISAMPLE_4_SAMPLES)) GTEST_SKIP() << "no 4-sample buffers";
+    const auto drawEdge = [&](D3DMULTISAMPLE_TYPE samples, DWORD antialias, std::vector<ScreenVertex> triangle) {
+        EXPECT_EQ(MakeTargets(samples), D3D_OK);
+        ClearAll(0xFF000000);
+        state_.renderStates[D3DRS_MULTISAMPLEANTIALIAS] = antialias;
+        Stream stream;
+        stream.Set(triangle);
+        Draw(state_, stream, kScreenFvf, D3DPT_TRIANGLELIST, 1);
+        return BlendedPixels(Read());
+    };
+    const std::vector<ScreenVertex> probe = {
+        {-1, -1, 0.5f, 1, kWhite, 0, 0}, {40, 47, 0.5f, 1, kWhite, 0, 0}, {-1, 47, 0.5f, 1, kWhite, 0, 0}};
+    const bool switchIgnored = drawEdge(D3DMULTISAMPLE_4_SAMPLES, FALSE, probe) > 0;
+    if (switchIgnored) {
+        const std::string deviation = "the driver ignores MULTISAMPLEANTIALIAS = FALSE and antialiases anyway";
+        std::printf("known deviation: %s\n", deviation.c_str());
+        testsupport::ScratchFolder folder;
+        const judgetest::JudgeRun judge = judgetest::RunJudge("pattern --device hal --samples 4", folder.Path());
+        EXPECT_EQ(judge.status, 0) << judge.output;
+        EXPECT_NE(judge.output.find("\ndeviation: " + deviation + "\n"), std::string::npos) << judge.output;
+    }
     struct Case {
         D3DMULTISAMPLE_TYPE samples;
         DWORD antialias;
         bool blended;
     };
     for (const Case& c : {Case{D3DMULTISAMPLE_NONE, TRUE, false}, Case{D3DMULTISAMPLE_4_SAMPLES, TRUE, true},
-                          Case{D3DMULTISAMPLE_4_SAMPLES, FALSE, false}}) {
-        ASSERT_EQ(MakeTargets(c.samples), D3D_OK);
-        ClearAll(0xFF000000);
-        state_.renderStates[D3DRS_MULTISAMPLEANTIALIAS] = c.antialias;
-        Stream stream;
-        stream.Set(std::vector<ScreenVertex>{{2, 2, 0.5f, 1, kWhite, 0, 0},
-                                             {60, 9, 0.5f, 1, kWhite, 0, 0},
-                                             {2, 40, 0.5f, 1, kWhite, 0, 0}});
-        Draw(state_, stream, kScreenFvf, D3DPT_TRIANGLELIST, 1);
-        int between = 0;
-        for (std::uint32_t p : Read()) {
-            const std::uint32_t g = p >> 8 & 0xFF;
-            if (g != 0 && g != 0xFF) ++between;
-        }
-        EXPECT_EQ(between > 0, c.blended) << c.samples << " samples, antialias " << c.antialias;
+                          Case{D3DMULTISAMPLE_4_SAMPLES, FALSE, switchIgnored},
+                          Case{D3DMULTISAMPLE_NONE, FALSE, false}}) {
+        const int between = drawEdge(c.samples, c.antialias, {{2, 2, 0.5f, 1, kWhite, 0, 0},
+                                                              {60, 9, 0.5f, 1, kWhite, 0, 0},
+                                                              {2, 40, 0.5f, 1, kWhite, 0, 0}});
+        EXPECT_EQ(between > 0, c.blended) << c.samples << " samples, antialias " << c.antialias
+                                          << (switchIgnored ? " (multisample switch ignored)" : "");
     }
 }
 

@@ -173,6 +173,33 @@ TEST(ResultsFile, ControlCharactersReadFromAFileNeverReachTheTerminal) {
     EXPECT_EQ(read->devices[0].adapter.description, "GPU?[2J?]0;title?");
 }
 
+TEST(ResultsFile, ReadsTheDriversDeviationsAndFilesThatNameNone) {
+    testsupport::ScratchFolder folder;
+    judge::Results written = MadeRun(Device::Hal, 0.0720, 3.0);
+    written.devices[0].deviations = {"the driver ignores MULTISAMPLEANTIALIAS = FALSE and antialiases anyway"};
+    const std::string path = (fs::path(folder.Path()) / "run.json").string();
+    std::string reason;
+    ASSERT_TRUE(judge::WriteResultsFile(path, written, reason)) << reason;
+    std::optional<judge::Results> read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason;
+    EXPECT_EQ(read->devices[0].deviations, written.devices[0].deviations);
+    EXPECT_NE(judge::SummaryText({*read}).find("Deviation: the driver ignores MULTISAMPLEANTIALIAS = FALSE"),
+              std::string::npos);
+
+    // As an earlier version wrote it: no deviations at all. And one that is no list.
+    std::string text = judge::ResultsJson(written);
+    const std::size_t begin = text.find("\"deviations\"");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = text.find(']', begin);
+    const std::string without = text.substr(0, begin) + text.substr(text.find('"', end));
+    WriteText(path, without);
+    read = judge::ReadResultsFile(path, reason);
+    ASSERT_TRUE(read) << reason << "\n" << without;
+    EXPECT_TRUE(read->devices[0].deviations.empty());
+    WriteText(path, text.substr(0, begin) + "\"deviations\": \"all\",\n" + text.substr(text.find('"', end)));
+    EXPECT_FALSE(judge::ReadResultsFile(path, reason));
+}
+
 TEST(CompareRuns, MarksTheBestAndListsWhatWasMeasuredOtherwise) {
     // Run 2's tube was turned to another phase: its edges compare, its texture figures do not.
     const std::vector<judge::Results> runs{MadeRun(Device::Hal, 0.0720, 6.0), MadeRun(Device::Ref, 0.0700, 3.0, 100.0),
@@ -302,7 +329,7 @@ TEST_P(CompareBadFiles, EndWithOneLineAndExitTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Judge, CompareBadFiles,
-    testing::Values(BadFile{"Missing", "", "cannot be read"},
+    testing::Values(BadFile{"Missing", "", "cannot be read (No such file or directory)"},
                     BadFile{"NotJson", "<html></html>", "not a serrivue-judge result file"},
                     BadFile{"OtherJson", "{\"format\": \"something else\", \"schema_version\": 1}",
                             "not a serrivue-judge result file"},

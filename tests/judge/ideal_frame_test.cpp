@@ -32,7 +32,7 @@ TEST_F(IdealCacheFile, WrittenFrameReadsBackExactlyAndLeavesNoTemporaryFile) {
     for (std::size_t i = 0; i < image.channels.size(); ++i) image.channels[i] = static_cast<float>(i) * 1.25f;
     const std::string path = judge::IdealCachePath(folder.string() + "/nested", "0123abcd", 0.5, 8);
     ASSERT_TRUE(judge::WriteIdeal(path, image));
-    const auto read = judge::ReadIdeal(path);
+    const auto read = judge::ReadIdeal(path).image;
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->width, 3);
     EXPECT_EQ(read->channels, image.channels);
@@ -54,11 +54,11 @@ TEST_F(IdealCacheFile, CutShortOrLengthenedFileIsNotAFrame) {
     ASSERT_TRUE(judge::WriteIdeal(path, image));
     const auto size = std::filesystem::file_size(path);
     std::filesystem::resize_file(path, size - 1);
-    EXPECT_FALSE(judge::ReadIdeal(path).has_value());
+    EXPECT_FALSE(judge::ReadIdeal(path).image.has_value());
     std::filesystem::resize_file(path, size + 4);
-    EXPECT_FALSE(judge::ReadIdeal(path).has_value());
+    EXPECT_FALSE(judge::ReadIdeal(path).image.has_value());
     std::ofstream(path, std::ios::binary) << "not an ideal frame at all, but long enough to have a header";
-    EXPECT_FALSE(judge::ReadIdeal(path).has_value());
+    EXPECT_FALSE(judge::ReadIdeal(path).image.has_value());
 }
 
 // Mean and 99th-percentile change of the channels over the tube's inner pixels.

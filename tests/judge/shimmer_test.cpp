@@ -91,7 +91,10 @@ TEST_P(ShimmerOnDevice, TurningTubeMeasuresZeroOnlyAgainstItsOwnFrames) {
     std::vector<std::pair<FilterSetting, std::vector<Image>>> seen;
     const auto handedOn = judge::MeasureShimmerSeries(
         *renderer, phases, ideals, {{TextureFilter::Point, false}, {TextureFilter::Linear, true}}, nullptr, reason,
-        [&](const FilterSetting& setting, const std::vector<Image>& frames) { seen.emplace_back(setting, frames); });
+        [&](const FilterSetting& setting, std::size_t frame, const Image& image) {
+            if (frame == 0) seen.emplace_back(setting, std::vector<Image>());
+            seen.back().second.push_back(image);
+        });
     ASSERT_EQ(handedOn.size(), 2u) << reason;
     ASSERT_EQ(seen.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "d3dx9/d3dx9.h"
+#include "device/device.h"
 #include "scene/frame.h"
 #include "tests/scene/reference_image.h"
 #include "tests/support/program_fixture.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/serrivue.h"
+#include "capture/capture.h"
+#include "device/device.h"
 
 // Puts every global back to the value a run starts with.
 void ResetGlobals();

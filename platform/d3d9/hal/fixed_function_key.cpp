@@ -86,11 +86,13 @@ FixedFunctionKey MakeFixedFunctionKey(const PipelineState& state) {
     const DWORD fogMode = state.renderStates[D3DRS_FOGTABLEMODE];
     const DWORD vertexFogMode = state.renderStates[D3DRS_FOGVERTEXMODE];
     if (state.renderStates[D3DRS_FOGENABLE] && !isFogMode(fogMode)) {
-        // Without a specular colour a pre-transformed vertex names no fog.
-        if (key.pretransformed) {
-            key.specularFog = (state.fvf & D3DFVF_SPECULAR) != 0;
-        } else if (isFogMode(vertexFogMode)) {
+        if (!key.pretransformed && isFogMode(vertexFogMode)) {
             key.vertexFogMode = static_cast<std::uint8_t>(vertexFogMode);
+        } else {
+            // No formula applies (pre-transformed vertices take none): the
+            // specular colour's alpha is the fog factor, and a vertex without
+            // a specular colour names no fog.
+            key.specularFog = (state.fvf & D3DFVF_SPECULAR) != 0;
         }
     }
     if (state.renderStates[D3DRS_FOGENABLE] && isFogMode(fogMode)) {

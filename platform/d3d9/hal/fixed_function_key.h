@@ -45,7 +45,7 @@ struct FixedFunctionKey {
     // Fog decided per vertex where table fog is off: D3DRS_FOGVERTEXMODE's
     // formula on the eye-space depth for transformed vertices; 0 without.
     std::uint8_t vertexFogMode = 0;
-    bool specularFog = false;      // pre-transformed vertices: the specular alpha is the fog factor
+    bool specularFog = false;      // no fog formula applies: the specular alpha is the fog factor
     auto operator<=>(const FixedFunctionKey&) const = default;
 };
 

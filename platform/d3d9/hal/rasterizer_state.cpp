@@ -14,11 +14,12 @@ GlViewport MapViewport(const D3DVIEWPORT9& viewport, int maxWidth, int maxHeight
     g.width = static_cast<GLsizei>(glWidth);
     g.height = static_cast<GLsizei>(glHeight);
     // Direct3D's x (-1 .. 1 across the viewport, centres on integers) lands at
-    // GL window X + (x + 1) / 2 * width + 0.5, the GL centre of the same pixel.
+    // GL window X + (x + 1) / 2 * width + kPixelCentreOffsetX, just short of
+    // the GL centre of the same pixel (and so for y).
     g.scale[0] = static_cast<GLfloat>(width / glWidth);
-    g.offset[0] = static_cast<GLfloat>((width + 3.0 - glWidth) / glWidth);
+    g.offset[0] = static_cast<GLfloat>((width + 2.0 + 2.0 * kPixelCentreOffsetX - glWidth) / glWidth);
     g.scale[1] = static_cast<GLfloat>(-height / glHeight);
-    g.offset[1] = static_cast<GLfloat>((height + 3.0 - glHeight) / glHeight);
+    g.offset[1] = static_cast<GLfloat>((height + 2.0 + 2.0 * kPixelCentreOffsetY - glHeight) / glHeight);
     return g;
 }
 

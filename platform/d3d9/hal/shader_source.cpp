@@ -1,5 +1,7 @@
 #include "d3d9/hal/shader_source.h"
 
+#include "d3d9/hal/pipeline_state.h"
+
 namespace d3d9::hal {
 
 namespace {
@@ -57,6 +59,12 @@ std::string FogFormula(std::uint8_t mode) {
     }
 }
 
+// kPixelCentreOffsetX and Y as GLSL writes them; both are exact in a float.
+std::string PixelCentreOffsetText() {
+    static_assert(kPixelCentreOffsetX == 126.0 / 256.0 && kPixelCentreOffsetY == 127.0 / 256.0);
+    return "vec2(126.0 / 256.0, 127.0 / 256.0)";
+}
+
 }  // namespace
 
 std::string VertexShaderSource(const FixedFunctionKey& key) {
@@ -88,7 +96,7 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
         // reference device tells apart from 0 keeps the division finite.
         s += "    float rhw = a_position.w >= 0.0 ? max(a_position.w, 1e-20) : a_position.w;\n"
              "    float w = 1.0 / rhw;\n"
-             "    vec2 ndc = (a_position.xy + 0.5 - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
+             "    vec2 ndc = (a_position.xy + " + PixelCentreOffsetText() + " - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
              "    gl_Position = vec4(ndc * w, (2.0 * a_position.z - 1.0) * w, w);\n";
     } else {
         s += "    vec4 clip = u_transform * vec4(a_position.xyz, 1.0);\n"
@@ -101,6 +109,9 @@ std::string VertexShaderSource(const FixedFunctionKey& key) {
         s += "    float d = (u_worldView * vec4(a_position.xyz, 1.0)).z;\n";
         s += FogFormula(key.vertexFogMode);
         s += "    v_fog = clamp(fog, 0.0, 1.0);\n";
+        // A linear ramp without width has an infinite slope: Direct3D fogs
+        // such a vertex fully on either side of the distance.
+        if (key.vertexFogMode == D3DFOG_LINEAR) s += "    if (u_fogEnd == u_fogStart) v_fog = 0.0;\n";
     }
     for (unsigned set = 0; set < key.texCoordCount; ++set) {
         s += "    " + TexCoordName(set) + " = a_texcoord" + std::to_string(set) + ";\n";

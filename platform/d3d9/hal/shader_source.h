@@ -3,9 +3,10 @@
 //
 // Vertex positions become OpenGL clip coordinates laid out so that the back
 // buffer's rows are stored top row first (GL row 0 is Direct3D row 0): y is
-// negated, x and y move half a pixel so that Direct3D's pixel centres (on
-// integer coordinates) fall on GL's (on half-integers), and z from Direct3D's
-// 0..w range is mapped onto GL's -w..w.
+// negated, x and y move a little short of half a pixel so that Direct3D's
+// pixel centres (on integer coordinates) fall just before GL's (on
+// half-integers; see kPixelCentreOffsetX), and z from Direct3D's 0..w range
+// is mapped onto GL's -w..w.
 #pragma once
 
 #include <string>

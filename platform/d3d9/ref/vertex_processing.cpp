@@ -98,13 +98,14 @@ VertexFog VertexFogOf(const PipelineState& state, const VertexLayout& layout) {
     VertexFog fog;
     const DWORD* rs = state.renderStates;
     if (!rs[D3DRS_FOGENABLE] || IsFogFormula(rs[D3DRS_FOGTABLEMODE]) || !layout.valid) return fog;
-    if (layout.pretransformed) {
-        // Without a specular colour such a vertex names no fog.
+    if (!layout.pretransformed && IsFogFormula(rs[D3DRS_FOGVERTEXMODE])) {
+        fog.mode = rs[D3DRS_FOGVERTEXMODE];
+    } else {
+        // No formula applies (pre-transformed vertices take none): the fog
+        // factor is the specular colour's alpha, and without a specular
+        // colour the vertex names no fog.
         if (!layout.hasSpecular) return fog;
         fog.mode = 0;
-    } else {
-        if (!IsFogFormula(rs[D3DRS_FOGVERTEXMODE])) return fog;
-        fog.mode = rs[D3DRS_FOGVERTEXMODE];
     }
     fog.on = true;
     fog.attribute = kColorAttributes + 2 * layout.texSets;
@@ -177,7 +178,7 @@ bool ProcessVertices(const PipelineState& state, const VertexLayout& layout, con
             attr[kColorAttributes + 2 * t] = ReadFloat(v + layout.texOffset + 8 * t);
             attr[kColorAttributes + 2 * t + 1] = ReadFloat(v + layout.texOffset + 8 * t + 4);
         }
-        if (fog.on && layout.pretransformed) {
+        if (fog.on && fog.mode == 0) {
             DWORD specular;
             std::memcpy(&specular, v + layout.specularOffset, 4);
             attr[fog.attribute] = static_cast<float>(specular >> 24) / 255.0f;
@@ -185,7 +186,11 @@ bool ProcessVertices(const PipelineState& state, const VertexLayout& layout, con
             // The eye-space depth: z after world and view.
             double eyeZ = worldView.m[3][2];
             for (int k = 0; k < 3; ++k) eyeZ += ReadFloat(v + 4 * k) * worldView.m[k][2];
-            attr[fog.attribute] = FogFactor(fog.mode, fog.density, fog.start, fog.end, static_cast<float>(eyeZ));
+            // A linear ramp without width has an infinite slope: Direct3D
+            // fogs such a vertex fully on either side of the distance.
+            const bool noRamp = fog.mode == D3DFOG_LINEAR && fog.start == fog.end;
+            attr[fog.attribute] =
+                noRamp ? 0.0f : FogFactor(fog.mode, fog.density, fog.start, fog.end, static_cast<float>(eyeZ));
         }
 
         ClipVertex& c = out.clip[i];

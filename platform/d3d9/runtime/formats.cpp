@@ -2,7 +2,7 @@
 
 namespace d3d9 {
 
-UINT BytesPerPixel(D3DFORMAT format) {
+UINT StoredTexelBytes(D3DFORMAT format) {
     switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
@@ -17,13 +17,13 @@ UINT BytesPerPixel(D3DFORMAT format) {
     }
 }
 
-bool IsTextureFormat(D3DFORMAT format) { return BytesPerPixel(format) != 0; }
+bool IsTextureFormat(D3DFORMAT format) { return StoredTexelBytes(format) != 0; }
 
 bool IsBackBufferFormat(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8; }
 
 bool IsDepthFormat(D3DFORMAT format) { return format == D3DFMT_D16 || format == D3DFMT_D24X8; }
 
-UINT RowPitch(D3DFORMAT format, UINT width) { return (width * BytesPerPixel(format) + 3u) & ~3u; }
+UINT RowPitch(D3DFORMAT format, UINT width) { return (width * StoredTexelBytes(format) + 3u) & ~3u; }
 
 UINT FullMipCount(UINT width, UINT height) {
     UINT levels = 1;

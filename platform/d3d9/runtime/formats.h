@@ -8,8 +8,10 @@
 
 namespace d3d9 {
 
-// Bytes of one texel; 0 for a format the runtime cannot store.
-UINT BytesPerPixel(D3DFORMAT format);
+// Bytes of one texel of a format the runtime stores in textures and surfaces;
+// 0 for a format it cannot store. D3DX converts more formats than the runtime
+// stores (see d3dx::ConvertedPixelBytes, which answers for files).
+UINT StoredTexelBytes(D3DFORMAT format);
 // Formats a texture or an offscreen plain surface can have.
 bool IsTextureFormat(D3DFORMAT format);
 // Formats a back buffer can have.

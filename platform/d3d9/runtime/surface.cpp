@@ -28,7 +28,7 @@ HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DW
     }
     lockedRect->Pitch = static_cast<INT>(pixels.pitch);
     lockedRect->pBits = pixels.bits() + static_cast<size_t>(top) * pixels.pitch +
-                        static_cast<size_t>(left) * BytesPerPixel(pixels.format);
+                        static_cast<size_t>(left) * StoredTexelBytes(pixels.format);
     locked_ = true;
     lockedReadOnly_ = (flags & D3DLOCK_READONLY) != 0;
     return D3D_OK;

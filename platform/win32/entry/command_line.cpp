@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "app/serrivue.h"
-#include "serrivue_version.h"
-
 namespace {
 
 constexpr int kExitUsage = 2;
@@ -27,11 +24,8 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
         }
     }
     if (argc < 2) return std::nullopt;
-    if (IsHelp(argv[1])) {
-        std::fprintf(out, "%s\n", UsageText);
-    } else {
-        std::fprintf(out, "serrivue %s\n", SERRIVUE_VERSION);
-    }
+    const CommandLineTexts texts = ProgramCommandLineTexts();
+    std::fprintf(out, "%s\n", IsHelp(argv[1]) ? texts.usage : texts.version);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "serrivue: could not write to standard output\n");
         return 1;
