@@ -174,7 +174,7 @@ TEST(JudgeFiles, ASignalLeavesNothingBehind) {
         WriteText(root / "out/index.html", "old page");
         const pid_t child = ::fork();
         if (child == 0) {
-            ::chdir(root.c_str());
+            if (::chdir(root.c_str()) != 0) ::_exit(126);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
