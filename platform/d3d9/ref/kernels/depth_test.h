@@ -3,14 +3,7 @@
 // sample and rounded to the buffer's integer steps.
 #pragma once
 
-#include "d3d9/ref/vector_target.h"
-
-#ifdef SERRIVUE_REF_X86
-#include <emmintrin.h>
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-#endif
+#include "d3d9/ref/kernels/x86_intrinsics.h"
 
 #include <algorithm>
 #include <bit>

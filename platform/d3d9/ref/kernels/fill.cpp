@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#include "d3d9/ref/vector_target.h"
-
-#ifdef SERRIVUE_REF_X86
-#include <emmintrin.h>
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-#endif
+#include "d3d9/ref/kernels/x86_intrinsics.h"
 
 namespace d3d9::ref {
 inline namespace SERRIVUE_LANES_NAMESPACE {

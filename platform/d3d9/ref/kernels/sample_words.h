@@ -6,14 +6,7 @@
 
 #include <cstdint>
 
-#include "d3d9/ref/vector_target.h"
-
-#ifdef SERRIVUE_REF_X86
-#include <emmintrin.h>
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-#endif
+#include "d3d9/ref/kernels/x86_intrinsics.h"
 
 #include "d3d9/ref/kernels/lanes_namespace.h"
 
