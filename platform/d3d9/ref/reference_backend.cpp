@@ -4,6 +4,7 @@
 #include <new>
 
 #include "d3d9/ref/kernels.h"
+#include "d3d9/ref/thread_count.h"
 #include "testhooks/testhooks.h"
 
 namespace d3d9 {
@@ -13,11 +14,6 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackend() { return std::make_uniqu
 namespace ref {
 
 namespace {
-
-unsigned DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 16u);
-}
 
 // The viewport as a pixel area inside the target.
 PixelRect ViewportRect(const D3DVIEWPORT9& vp, const RenderTarget& target) {
@@ -34,7 +30,7 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned thread
     return std::make_unique<ReferenceBackend>(threads);
 }
 
-ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? DefaultThreads() : threads) {}
+ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? ThreadsToUse() : threads) {}
 
 ReferenceBackend::~ReferenceBackend() {
     Finish();
@@ -53,8 +49,10 @@ bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
 AdapterIdentity ReferenceBackend::Identity() const {
     AdapterIdentity identity;
     identity.description = "Serrivue reference rasterizer";
-    // The instruction set whose kernels draw (kernels.h).
-    identity.driver = std::string("Serrivue reference rasterizer, ") + ActiveKernels().name + " path";
+    // The instruction set whose kernels draw (kernels.h) and how many threads draw.
+    const unsigned threads = pool_.Threads();
+    identity.driver = std::string("Serrivue reference rasterizer, ") + ActiveKernels().name + " path, " +
+                      std::to_string(threads) + (threads == 1 ? " thread" : " threads");
     return identity;
 }
 

@@ -17,7 +17,7 @@ namespace d3d9::ref {
 
 class ReferenceBackend : public DeviceBackend {
 public:
-    // threads: how many threads draw, the caller's included (0: one per core).
+    // threads: how many threads draw, the caller's included (0: ThreadsToUse()).
     explicit ReferenceBackend(unsigned threads = 0);
     ~ReferenceBackend() override;
 
