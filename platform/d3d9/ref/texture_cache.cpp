@@ -111,6 +111,12 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
     return &entry.image;
 }
 
+bool TextureCache::WouldReplace(const TextureView& view) const {
+    const auto it = entries_.find(view.id);
+    if (it == entries_.end()) return false;
+    return it->second.image.levelCount != static_cast<int>(view.levelCount) || it->second.revision != view.revision;
+}
+
 void TextureCache::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (!it->second.usedThisFrame) {
