@@ -44,7 +44,7 @@ AdapterIdentity IdentifyAdapter(const Renderer& renderer) {
         if (adapter.DeviceId != 0) identity.deviceId = adapter.DeviceId;
     } else {
         identity.driver = "Serrivue";
-        identity.version = std::string(SERRIVUE_VERSION) + ", " + RefPath() + " path";
+        identity.version = std::string(SERRIVUE_VERSION) + ", " + RefPath() + " path, " + RefThreads();
     }
     return identity;
 }

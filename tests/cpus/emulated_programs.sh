@@ -43,7 +43,7 @@ done
 
 "$judge" edges --device ref --samples 1,4 >"$work/native.txt"
 emulated "$judge" edges --device ref --samples 1,4 >"$work/emulated.txt" || fail "serrivue-judge edges failed"
-grep -qx "REF device: Serrivue reference rasterizer, [0-9.]*, $path path" "$work/emulated.txt" ||
+grep -qx "REF device: Serrivue reference rasterizer, [0-9.]*, $path path, [0-9]* threads\?" "$work/emulated.txt" ||
     fail "the REF device line does not name the $path path: $(grep -m1 'REF device' "$work/emulated.txt")"
 grep -q "^serrivue-judge [0-9.]* ($path), build " "$work/emulated.txt" ||
     fail "the program line does not name the $path path: $(sed -n 2p "$work/emulated.txt")"

@@ -5,8 +5,33 @@
 // with, such as the overlay's glyph atlas, made anew every frame.
 #include "ref_fixture.h"
 
+#include "d3d9/ref/texture_cache.h"
+
 namespace reftest {
 namespace {
+
+TEST(TextureCache, EveryFourBitTexelDecodesAsOnItsOwn) {
+    // A whole texture's rows take a faster path than a single texel: all
+    // 65536 A4R4G4B4 values, row by row, against the texel decoder.
+    std::vector<std::uint8_t> bytes(256 * 256 * 2);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(i & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(i >> 8);
+    }
+    TextureView view{};
+    view.format = D3DFMT_A4R4G4B4;
+    view.levelCount = 1;
+    view.levels[0] = {256, 256, 512, bytes.data()};
+    view.id = Texture::NextId();
+    view.revision = 1;
+    d3d9::ref::TextureCache cache;
+    const d3d9::ref::TexelImage* image = cache.Get(view);
+    ASSERT_NE(image, nullptr);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        ASSERT_EQ(image->levels[0].texels[i], d3d9::ref::DecodeTexel(D3DFMT_A4R4G4B4, &bytes[2 * i])) << i;
+    }
+    EXPECT_EQ(image->levels[0].texels[0xC478], 0xCC447788u);
+}
 
 TEST(TextureCache, ReadingBackEndsAFrameAndLetsUnusedTexturesGo) {
     Device dev(16, 16);

@@ -207,5 +207,33 @@ TEST(Texturing, ChangedContentsAreSeenAtTheNextDraw) {
     EXPECT_EQ(dev.Read()[0], 0xFF445566u);
 }
 
+TEST(Texturing, ContentsChangedBetweenDrawsOfOneFrameReachOnlyTheLaterDraws) {
+    // The first draw of a frame runs while the caller goes on, the next ones
+    // wait in a queue: a texture changed between two draws must not change
+    // what the earlier ones show, whether they are in flight or queued.
+    auto texture = MakeTexture(1, 1, 1, [](UINT, UINT, UINT) { return 0xFF112233u; });
+    texture->view.format = D3DFMT_X8R8G8B8;  // a decoded format, so the device keeps a copy
+    for (unsigned threads : {1u, 2u, 4u}) {
+        Device dev(8, 64, D3DMULTISAMPLE_NONE, D3DFMT_D24X8, threads);
+        dev.DrawRect(-0.5f, 47.5f, 7.5f, 63.5f, 0xFF0000FF);  // untextured, bottom quarter
+        ShowTexture(dev, texture->view, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
+        DrawTexturedRect(dev, 8, 16, 1, 1);  // top quarter, the old contents
+        const std::uint32_t next = 0x00445566;
+        std::memcpy(texture->levels[0].data(), &next, 4);
+        ++texture->view.revision;
+        DrawTexturedRect(dev, 4, 32, 1, 1);  // left half of the top half, the new contents
+        const std::vector<std::uint32_t> pixels = dev.Read();
+        EXPECT_EQ(pixels[8 * 0 + 6], 0xFF112233u) << threads << " threads";
+        EXPECT_EQ(pixels[8 * 10 + 7], 0xFF112233u) << threads << " threads";
+        EXPECT_EQ(pixels[8 * 0 + 1], 0xFF445566u) << threads << " threads";
+        EXPECT_EQ(pixels[8 * 20 + 3], 0xFF445566u) << threads << " threads";
+        EXPECT_EQ(pixels[8 * 20 + 5], 0xFF000000u) << threads << " threads";
+        EXPECT_EQ(pixels[8 * 60 + 5], 0xFF0000FFu) << threads << " threads";
+        // Back at the old contents for the next frame.
+        std::memcpy(texture->levels[0].data(), "\x33\x22\x11\xFF", 4);
+        ++texture->view.revision;
+    }
+}
+
 }  // namespace
 }  // namespace reftest

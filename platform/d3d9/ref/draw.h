@@ -29,6 +29,10 @@ public:
     int BandCount() const { return lastBand_ - firstBand_ + 1; }
     // Draws every triangle into the rows of band i (0 .. BandCount() - 1).
     void DrawBand(int i) const;
+    // The same for the target's band `band`, which the draw may not reach.
+    void DrawTargetBand(int band) const {
+        if (band >= firstBand_ && band <= lastBand_) DrawBand(band - firstBand_);
+    }
 
 private:
     PreparedDraw(const PipelineState& state, RenderTarget& target, TextureCache& textures, int texCoordSets);

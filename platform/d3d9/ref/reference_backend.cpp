@@ -4,6 +4,7 @@
 #include <new>
 
 #include "d3d9/ref/kernels.h"
+#include "d3d9/ref/thread_count.h"
 #include "testhooks/testhooks.h"
 
 namespace d3d9 {
@@ -13,11 +14,6 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackend() { return std::make_uniqu
 namespace ref {
 
 namespace {
-
-unsigned DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 16u);
-}
 
 // The viewport as a pixel area inside the target.
 PixelRect ViewportRect(const D3DVIEWPORT9& vp, const RenderTarget& target) {
@@ -34,16 +30,38 @@ std::unique_ptr<DeviceBackend> CreateReferenceBackendWithThreads(unsigned thread
     return std::make_unique<ReferenceBackend>(threads);
 }
 
-ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? DefaultThreads() : threads) {}
+ReferenceBackend::ReferenceBackend(unsigned threads) : pool_(threads == 0 ? ThreadsToUse() : threads) {}
 
 ReferenceBackend::~ReferenceBackend() {
     Finish();
     presenter_.reset();
 }
 
-void ReferenceBackend::Finish() {
+void ReferenceBackend::Finish() { DrawQueued(nullptr); }
+
+void ReferenceBackend::DrawQueued(const win32::WindowPixels* resolveInto) {
     pool_.Wait();
     inFlight_.reset();
+    if (!target_ || (queued_.empty() && resolveInto == nullptr)) {
+        queued_.clear();
+        return;
+    }
+    // Band by band: each queued draw in turn, then the band's resolve, in one
+    // batch, so the threads are woken once and the resolve reads the band's
+    // pixels from the cache of the thread that drew them.
+    pool_.Run(target_->BandCount(), [&](int band) {
+        for (const std::unique_ptr<PreparedDraw>& draw : queued_) draw->DrawTargetBand(band);
+        if (resolveInto != nullptr) target_->ResolveBandInto(band, resolveInto->pixels, resolveInto->pitchInPixels);
+    });
+    queued_.clear();
+}
+
+bool ReferenceBackend::WouldChangeTexturesInUse(const PipelineState& state) const {
+    if (inFlight_ == nullptr && queued_.empty()) return false;
+    for (const TextureView* view : state.textures) {
+        if (view != nullptr && textures_.WouldReplace(*view)) return true;
+    }
+    return false;
 }
 
 bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
@@ -53,8 +71,10 @@ bool ReferenceBackend::SupportsSampleCount(D3DMULTISAMPLE_TYPE samples) const {
 AdapterIdentity ReferenceBackend::Identity() const {
     AdapterIdentity identity;
     identity.description = "Serrivue reference rasterizer";
-    // The instruction set whose kernels draw (kernels.h).
-    identity.driver = std::string("Serrivue reference rasterizer, ") + ActiveKernels().name + " path";
+    // The instruction set whose kernels draw (kernels.h) and how many threads draw.
+    const unsigned threads = pool_.Threads();
+    identity.driver = std::string("Serrivue reference rasterizer, ") + ActiveKernels().name + " path, " +
+                      std::to_string(threads) + (threads == 1 ? " thread" : " threads");
     return identity;
 }
 
@@ -105,24 +125,38 @@ void ReferenceBackend::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3D
 
 void ReferenceBackend::Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex,
                             UINT primitiveCount) {
-    Finish();
     if (!target_) return;
-    inFlight_ = PreparedDraw::Prepare(state, type, startVertex, primitiveCount, *target_, textures_, kBandRows);
-    if (!inFlight_) return;
-    // The caller goes on (the overlay builds its glyphs meanwhile) and helps
-    // with the remaining bands at its next call.
-    const PreparedDraw* draw = inFlight_.get();
-    pool_.Start(draw->BandCount(), [draw](int band) { draw->DrawBand(band); });
+    // The draws in flight or queued read the decoded textures: one that this
+    // draw would decode anew in their place waits until they are done.
+    if (WouldChangeTexturesInUse(state)) Finish();
+    std::unique_ptr<PreparedDraw> draw =
+        PreparedDraw::Prepare(state, type, startVertex, primitiveCount, *target_, textures_, kBandRows);
+    if (!draw) return;
+    if (inFlight_ == nullptr && queued_.empty()) {
+        // The caller goes on (the overlay builds its glyphs meanwhile) and
+        // helps with the remaining bands at its next call.
+        inFlight_ = std::move(draw);
+        const PreparedDraw* started = inFlight_.get();
+        pool_.Start(started->BandCount(), [started](int band) { started->DrawBand(band); });
+        return;
+    }
+    // Later draws wait in the queue until the pixels are needed, and are then
+    // drawn together (DrawQueued), with the resolve where one is asked for.
+    queued_.push_back(std::move(draw));
+    if (queued_.size() >= kMostQueuedDraws) Finish();
 }
 
 void ReferenceBackend::Resolve() {
+    Finish();
     // Also carries out the clears no draw has touched, single-sampled too.
     pool_.Run(target_->BandCount(), [&](int band) { target_->ResolveBand(band); });
 }
 
 void ReferenceBackend::ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) {
-    Finish();
-    if (!target_ || pixels == nullptr) return;
+    if (!target_ || pixels == nullptr) {
+        Finish();
+        return;
+    }
     // Every thread resolves its bands straight into the caller's pixels, as a present does.
     ResolveInto(win32::WindowPixels{pixels, pitchInPixels});
     // A program that reads its pictures back instead of presenting them ends
@@ -144,13 +178,14 @@ win32::RetracePresenter* ReferenceBackend::RetracePresenterFor(HWND window) {
 
 void ReferenceBackend::ResolveInto(const win32::WindowPixels& pixels) {
     // Every thread resolves its bands straight into the window's pixels: no copy afterwards on one thread.
-    pool_.Run(target_->BandCount(),
-              [&](int band) { target_->ResolveBandInto(band, pixels.pixels, pixels.pitchInPixels); });
+    DrawQueued(&pixels);
 }
 
 HRESULT ReferenceBackend::Present(HWND window) {
-    Finish();
-    if (!target_) return D3DERR_INVALIDCALL;
+    if (!target_) {
+        Finish();
+        return D3DERR_INVALIDCALL;
+    }
     const UINT width = static_cast<UINT>(target_->Width()), height = static_cast<UINT>(target_->Height());
     win32::WindowPixels direct;
     bool shown;

@@ -17,7 +17,7 @@ namespace d3d9::ref {
 
 class ReferenceBackend : public DeviceBackend {
 public:
-    // threads: how many threads draw, the caller's included (0: one per core).
+    // threads: how many threads draw, the caller's included (0: ThreadsToUse()).
     explicit ReferenceBackend(unsigned threads = 0);
     ~ReferenceBackend() override;
 
@@ -35,8 +35,9 @@ public:
                const D3DVIEWPORT9& viewport) override;
     void Draw(const PipelineState& state, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
 
-    // Draws run on the other threads while the caller goes on; every other
-    // call first waits for the draw in flight.
+    // A draw runs on the other threads while the caller goes on; draws made
+    // while it is in flight are queued and drawn together when the pixels are
+    // needed. Every other call first waits for them.
     void Finish() override;
     void ReadBackBuffer(std::uint32_t* pixels, UINT pitchInPixels) override;
     // Intervals DEFAULT and ONE, where the display has a retrace, go through a
@@ -52,8 +53,13 @@ public:
 private:
     // Rows are shared out among the threads in the target's bands.
     static constexpr int kBandRows = RenderTarget::kBandRows;
+    static constexpr std::size_t kMostQueuedDraws = 64;
     // Resolves every band on the threads.
     void Resolve();
+    // Waits for the draw in flight, then draws the queued ones, and resolves
+    // into `resolveInto` where it is given.
+    void DrawQueued(const win32::WindowPixels* resolveInto);
+    bool WouldChangeTexturesInUse(const PipelineState& state) const;
     void ResolveInto(const win32::WindowPixels& pixels);
     // The synchronised present for this window, or null where it cannot or
     // need not wait (interval IMMEDIATE, no retrace, a driver that refuses).
@@ -63,6 +69,7 @@ private:
     std::optional<RenderTarget> target_;
     TextureCache textures_;
     std::unique_ptr<PreparedDraw> inFlight_;  // the draw the threads are working on
+    std::vector<std::unique_ptr<PreparedDraw>> queued_;  // to be drawn after it
     bool waitForRetrace_ = false;
     std::unique_ptr<win32::RetracePresenter> presenter_;
 };

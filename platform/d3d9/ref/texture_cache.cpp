@@ -1,5 +1,7 @@
 #include "d3d9/ref/texture_cache.h"
 
+#include <cstring>
+
 namespace d3d9::ref {
 
 namespace {
@@ -55,10 +57,21 @@ void DecodeRow(D3DFORMAT format, const std::uint8_t* row, UINT count, std::uint3
         for (UINT x = 0; x < count; ++x) out[x] = DecodeAs(as, row + x * bytes);
     };
     switch (format) {
+        case D3DFMT_A4R4G4B4:
+            // Each nibble to the low half of its byte, then copied into the
+            // high half (n * 17): plain 32-bit arithmetic the compiler does
+            // several texels at a time, for the overlay's atlas made anew
+            // every frame on the caller's thread.
+            for (UINT x = 0; x < count; ++x) {
+                std::uint16_t w;
+                std::memcpy(&w, row + 2 * static_cast<std::size_t>(x), 2);
+                const std::uint32_t v = ((w & 0xF000u) << 12) | ((w & 0x0F00u) << 8) | ((w & 0x00F0u) << 4) | (w & 0x000Fu);
+                out[x] = v | (v << 4);
+            }
+            break;
         case D3DFMT_A8R8G8B8: decodeAll(D3DFMT_A8R8G8B8); break;
         case D3DFMT_X8R8G8B8: decodeAll(D3DFMT_X8R8G8B8); break;
         case D3DFMT_R8G8B8: decodeAll(D3DFMT_R8G8B8); break;
-        case D3DFMT_A4R4G4B4: decodeAll(D3DFMT_A4R4G4B4); break;
         case D3DFMT_R5G6B5: decodeAll(D3DFMT_R5G6B5); break;
         case D3DFMT_X1R5G5B5: decodeAll(D3DFMT_X1R5G5B5); break;
         case D3DFMT_A1R5G5B5: decodeAll(D3DFMT_A1R5G5B5); break;
@@ -109,6 +122,12 @@ const TexelImage* TextureCache::Get(const TextureView& view) {
         }
     }
     return &entry.image;
+}
+
+bool TextureCache::WouldReplace(const TextureView& view) const {
+    const auto it = entries_.find(view.id);
+    if (it == entries_.end()) return false;
+    return it->second.image.levelCount != static_cast<int>(view.levelCount) || it->second.revision != view.revision;
 }
 
 void TextureCache::EndFrame() {

@@ -40,6 +40,9 @@ class TextureCache {
 public:
     // The texture ready for sampling, or null for a format the device cannot read.
     const TexelImage* Get(const TextureView& view);
+    // Whether Get(view) would decode the texture anew over a copy it holds
+    // (its content changed since): a draw still reading that copy must end first.
+    bool WouldReplace(const TextureView& view) const;
     // Forgets the textures not asked for since the previous call.
     void EndFrame();
     std::size_t Count() const { return entries_.size(); }

@@ -1,5 +1,7 @@
 #include "d3d9/ref/worker_pool.h"
 
+#include <algorithm>
+
 namespace d3d9::ref {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -7,6 +9,7 @@ WorkerPool::WorkerPool(unsigned threads) {
 }
 
 WorkerPool::~WorkerPool() {
+    Wait();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -27,39 +30,47 @@ void WorkerPool::Start(int count, std::function<void(int)> task) {
         for (int i = 0; i < count; ++i) task(i);
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        task_ = std::move(task);
-        count_ = count;
-        next_ = 0;
-        finished_ = 0;
-        ++generation_;
-    }
-    wake_.notify_all();
+    std::unique_lock lock(mutex_);
+    task_ = std::move(task);
+    count_ = count;
+    next_.store(0, std::memory_order_relaxed);
+    unfinished_.store(count, std::memory_order_relaxed);
+    ++generation_;
+    // A worker for each task: the caller helps with what is left at its Wait.
+    wanted_ = std::min<unsigned>(static_cast<unsigned>(count), static_cast<unsigned>(workers_.size()));
+    signalled_ = 0;
+    WakeMore(lock);
+}
+
+void WorkerPool::WakeMore(std::unique_lock<std::mutex>& lock) {
+    if (next_.load(std::memory_order_relaxed) >= count_) return;
+    const unsigned more = std::min(2u, wanted_ - std::min(wanted_, signalled_));
+    signalled_ += more;
+    lock.unlock();
+    for (unsigned i = 0; i < more; ++i) wake_.notify_one();
 }
 
 void WorkerPool::Wait() {
     if (workers_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (task_ == nullptr) return;
+    }
     RunTasks();
     std::unique_lock lock(mutex_);
     // Until every task is finished and no worker still looks at this batch.
-    done_.wait(lock, [this] { return finished_ == count_ && busy_ == 0; });
+    done_.wait(lock, [this] { return unfinished_.load(std::memory_order_acquire) == 0 && busy_ == 0; });
     task_ = nullptr;
+    wanted_ = 0;
+    signalled_ = 0;
 }
 
 void WorkerPool::RunTasks() {
     for (;;) {
-        int index;
-        {
-            std::lock_guard lock(mutex_);
-            if (next_ >= count_) return;
-            index = next_++;
-        }
+        const int index = next_.fetch_add(1, std::memory_order_relaxed);
+        if (index >= count_) return;
         task_(index);
-        {
-            std::lock_guard lock(mutex_);
-            ++finished_;
-        }
+        unfinished_.fetch_sub(1, std::memory_order_acq_rel);
     }
 }
 
@@ -68,17 +79,21 @@ void WorkerPool::WorkerLoop() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && wanted_ > 0); });
             if (stopping_) return;
             seen = generation_;
+            --wanted_;
+            if (signalled_ > 0) --signalled_;
             ++busy_;
+            WakeMore(lock);
         }
         RunTasks();
+        bool last;
         {
             std::lock_guard lock(mutex_);
-            --busy_;
+            last = --busy_ == 0 && unfinished_.load(std::memory_order_acquire) == 0;
         }
-        done_.notify_all();
+        if (last) done_.notify_one();
     }
 }
 

@@ -3,6 +3,7 @@
 // thread ran which task.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -31,6 +32,11 @@ public:
 private:
     void WorkerLoop();
     void RunTasks();
+    // Wakes up to two more sleeping workers while the batch has tasks that
+    // nobody has taken and fewer workers than tasks have joined. Each worker
+    // that wakes does the same, so the wake-ups spread as a tree instead of
+    // all falling on the thread that started the batch.
+    void WakeMore(std::unique_lock<std::mutex>& lock);
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
@@ -38,10 +44,12 @@ private:
     std::condition_variable done_;
     std::function<void(int)> task_;
     int count_ = 0;
-    int next_ = 0;
-    int finished_ = 0;
+    std::atomic<int> next_ = 0;        // the next task to take
+    std::atomic<int> unfinished_ = 0;  // tasks not yet done
     unsigned generation_ = 0;
-    unsigned busy_ = 0;
+    unsigned wanted_ = 0;     // workers that may still join the batch (under mutex_)
+    unsigned signalled_ = 0;  // wake-ups sent and not yet taken (under mutex_)
+    unsigned busy_ = 0;       // workers inside the batch (under mutex_)
     bool stopping_ = false;
 };
 
