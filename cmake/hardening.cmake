@@ -14,7 +14,7 @@
 add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
 add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>)
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-if(NOT SERRIVUE_SANITIZE)
+if(NOT SERRIVUE_SANITIZE AND NOT SERRIVUE_TSAN)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 endif()
 add_link_options(-Wl,-z,relro -Wl,-z,now)
