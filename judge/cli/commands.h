@@ -108,8 +108,12 @@ struct ReportOptions {
 int RunReport(const ReportOptions& options);
 
 struct CompareOptions {
-    std::vector<std::string> runs;  // result files, two or more
+    std::vector<std::string> runs;  // result files, two or more with the baseline
     std::string folder;
+    std::string baseline;             // the run every other is judged against, when set: it comes first
+    std::vector<std::string> labels;  // one per run in order (the baseline first); the rest named by adapter and date
+    double tolerance = 0.02;          // relative: a figure within this share of the baseline's is the same
+    bool failOnWorse = false;         // exit status 1 when any figure is worse
 };
 int RunCompare(const CompareOptions& options);
 

@@ -177,6 +177,9 @@ const char* PageStyle() {
            "table.pictures td { text-align: center; font-size: 80%; }\n"
            "td.refused { color: #999; text-align: center; }\n"
            "td.best { font-weight: bold; background: #e3f0d8; }\n"
+           "td.worse { background: #f6d6d2; }\n"
+           "td.better { background: #d6e6f6; }\n"
+           "span.verdict { font-size: 75%; margin-left: 0.3em; }\n"
            "img.pixels, img.frame { image-rendering: pixelated; }\n"
            "img.frame { width: 400px; }\n"
            "figure { display: inline-block; margin: 0 1em 1em 0; }\n";
