@@ -67,9 +67,10 @@ std::string CrawlCrops(const std::vector<DeviceResults>& devices, const std::vec
             const int samples = counts[c];
             const CrawlRow* row = CrawlFor(device.motion, samples);
             if (row == nullptr || row->refused) return Missing("refused");
-            return PictureCell{"<img class=\"pixels motion\" src=\"" +
-                                   MotionCropFileName(device.device, samples, region) + "\" alt=\"" +
-                                   DeviceName(device.device) + " " + std::to_string(samples) + ", moving\">",
+            return PictureCell{PictureLink(MotionCropFileName(device.device, samples, region),
+                                           std::string(DeviceName(device.device)) + " " + std::to_string(samples) +
+                                               ", moving",
+                                           "motion"),
                                ""};
         });
     }
@@ -98,9 +99,10 @@ std::string ShimmerCrops(const std::vector<DeviceResults>& devices) {
     for (const ShimmerRow& first : devices.front().motion.shimmer) {
         html += "<tr><th>" + ModeName(first) + "</th>";
         for (const DeviceResults& device : devices) {
-            html += "<td><img class=\"pixels motion\" src=\"" +
-                    ShimmerCropFileName(device.device, first.filter, first.mipmapping) + "\" alt=\"" +
-                    DeviceName(device.device) + ", " + ModeName(first) + ", moving\"></td>";
+            html += "<td>" +
+                    PictureLink(ShimmerCropFileName(device.device, first.filter, first.mipmapping),
+                                std::string(DeviceName(device.device)) + ", " + ModeName(first) + ", moving", "motion") +
+                    "</td>";
         }
         html += "</tr>\n";
     }

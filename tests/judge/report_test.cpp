@@ -83,12 +83,16 @@ TEST(ReportPage, ShowsEveryFigureAndMarksRefusedCounts) {
 
 TEST(ReportPage, IsSelfContained) {
     const std::string page = judge::ReportPage(Findings(), {1, 2, 4});
-    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<script src"), std::string::npos) << "its one script is its own";
     EXPECT_EQ(page.find("<link"), std::string::npos);
     EXPECT_EQ(std::regex_search(page, std::regex("(src|href)=\"[a-z]+:")), false) << "nothing from elsewhere";
     for (const std::string& source : ImageSources(page)) {
         EXPECT_EQ(source.find('/'), std::string::npos) << source << " lies beside the page";
+        EXPECT_NE(page.find("<a class=\"picture\" href=\"" + source + "\"><img"), std::string::npos)
+            << source << " opens whole from the page";
     }
+    EXPECT_FALSE(std::regex_search(page, std::regex("<img[^>]* (width|height)=")))
+        << "no picture is given a size of the page's own";
     EXPECT_NE(page.find("<svg"), std::string::npos);
 }
 
