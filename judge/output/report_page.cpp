@@ -105,7 +105,8 @@ std::string DifferenceSection(const std::vector<DeviceFindings>& devices, const 
         html += "<figure>" + PictureLink(DifferenceFileName(samples), "HAL minus REF, " + std::to_string(samples) + " samples") +
                 "<figcaption>" + std::to_string(samples) + " sample" +
                 (samples == 1 ? "" : "s") + ": " + std::to_string(figures.differing) + " pixels differ, mean " +
-                Formatted("%.3f", figures.meanAbsolute) + " steps per channel</figcaption></figure>\n";
+                Formatted("%.3f", figures.meanAbsolute) + " steps per channel; shown " +
+                std::to_string(kDifferenceGain) + " &times; amplified</figcaption></figure>\n";
     }
     return html.empty() ? "<p>No sample count that both devices accept.</p>\n" : html;
 }
@@ -254,7 +255,10 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
     html += PatternSection(devices, counts);
     html += "<h2 id=\"fan-edges\">Fan edges, 8 times magnified</h2>\n";
     html += CropSection(devices, counts);
-    html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
+    html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + " +
+            std::to_string(kDifferenceGain) + " &times; (HAL - REF), amplified " + std::to_string(kDifferenceGain) +
+            " times so that a difference of one step shows: grey where the devices agree, lighter where HAL is "
+            "brighter.</p>\n";
     html += DifferenceSection(devices, counts);
     if (texture != nullptr) html += FilterSection(*texture);
     return html + bottom + PageScript() + "</body>\n</html>\n";

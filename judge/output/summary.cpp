@@ -109,11 +109,15 @@ void SummariseMotion(const DeviceMotionFindings& motion, std::vector<std::string
         if (busiest == nullptr || row.figures.flicker.all > busiest->figures.flicker.all) busiest = &row;
     }
     if (quietest != nullptr && busiest != quietest) {
+        // Flicker is signed: above 0 the frames sparkle more than the ideal moves, below 0 less.
+        const auto flicker = [](double value) {
+            return Formatted("%.2f", value) + (value < 0 ? " steps per channel below the ideal's: smoother than it"
+                                                         : " steps per channel beyond the ideal's");
+        };
         sentences.push_back("Texture shimmer: least flicker with " + ModeName(*quietest) + " (" +
-                            Formatted("%.2f", quietest->figures.flicker.all) + " steps per channel beyond the "
-                            "ideal's, temporal error " + Formatted("%.2f", quietest->figures.temporalError.all) +
-                            "), most with " + ModeName(*busiest) + " (" +
-                            Formatted("%.2f", busiest->figures.flicker.all) + ").");
+                            flicker(quietest->figures.flicker.all) + ", temporal error " +
+                            Formatted("%.2f", quietest->figures.temporalError.all) + "), most with " +
+                            ModeName(*busiest) + " (" + flicker(busiest->figures.flicker.all) + ").");
     }
 }
 

@@ -433,9 +433,16 @@ TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
          {"In motion, 9 samples: edges crawl with a temporal error of 0.0472, 1.29 times the best any 9-sample "
           "pattern can do (0.0365); 14.8% of the pixel steps pop.",
           "Texture shimmer: least flicker with linear, mip on (1.29 steps per channel beyond the ideal's, temporal "
-          "error 2.10), most with point, mip off (41.82)."}) {
+          "error 2.10), most with point, mip off (41.82 steps per channel beyond the ideal's)."}) {
         EXPECT_NE(motion.find(sentence), std::string::npos) << sentence << "\n" << motion;
     }
+    // Flicker below 0 is said to be smoother than the ideal, not sparkle beyond it.
+    moving.devices[0].motion.shimmer[1].figures.flicker.all = -0.17;
+    const std::string smoother = judge::SummaryText({moving});
+    EXPECT_NE(smoother.find("least flicker with linear, mip on (-0.17 steps per channel below the ideal's: smoother "
+                            "than it, temporal error 2.10)"),
+              std::string::npos)
+        << smoother;
 }
 
 struct BadFile {
