@@ -389,6 +389,34 @@ TEST(CompareForRegressions, FailOnWorseEndsWithStatusOne) {
         << "without --fail-on-worse a worse figure is reported, not failed";
 }
 
+// The summary judges: HAL against REF setting by setting where one run has
+// both, the count furthest from its limit, and what crawls and shimmers most.
+TEST(Summary, JudgesFromTheFigures) {
+    judge::Results both = MadeRun(Device::Hal, 0.0734, 6.3);
+    both.devices.push_back(MadeRun(Device::Ref, 0.0720, 3.0).devices[0]);
+    const std::string text = judge::SummaryText({both});
+    for (const char* sentence :
+         {"HAL against REF\n", "Edges, 4 samples: HAL's edge error 1.02 times REF's (0.0734 against 0.0720).",
+          "anisotropic, mip on: HAL's texture error 2.10 times REF's (6.30 against 3.00).",
+          "point, mip off: HAL's texture error 1.00 times REF's (13.00 against 13.00).",
+          "Furthest from what its sample count could do: 4 samples, 1.35 times the limit."}) {
+        EXPECT_NE(text.find(sentence), std::string::npos) << sentence << "\n" << text;
+    }
+    EXPECT_EQ(text.find("Edges, 2 samples: HAL"), std::string::npos) << "HAL refuses 2 samples\n" << text;
+    EXPECT_EQ(judge::SummaryText({MadeRun(Device::Ref, 0.0720, 3.0)}).find("HAL against REF"), std::string::npos);
+
+    judge::Results moving = MadeMotionRun(32, 100, 0.2, -0.17);
+    judge::ShimmerRow busier;
+    busier.filter = judge::TextureFilter::Point;
+    busier.figures.temporalError.all = 6.29;
+    moving.devices[0].motion.shimmer.push_back(busier);
+    const std::string motion = judge::SummaryText({moving});
+    for (const char* sentence : {"Edges crawl most at 1 sample (temporal error 0.2000).",
+                                 "The texture shimmers most with point, mip on (temporal error 6.29 steps per channel)."}) {
+        EXPECT_NE(motion.find(sentence), std::string::npos) << sentence << "\n" << motion;
+    }
+}
+
 TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
     const std::string text = judge::SummaryText({MadeRun(Device::Hal, 0.0720, 3.0)});
     for (const char* sentence :
