@@ -37,6 +37,10 @@ Command AddLodCommand(CLI::App& program);
 Command AddMotionCommand(CLI::App& program);
 Command AddReportCommand(CLI::App& program);
 Command AddCompareCommand(CLI::App& program);
+Command AddCacheCommand(CLI::App& program);
+
+// --no-cache on the commands that use the ideal cache.
+void AddNoCacheOption(CLI::App& command);
 
 struct ShotOptions {
     Device device = Device::Hal;
@@ -116,5 +120,11 @@ struct CompareOptions {
     bool failOnWorse = false;         // exit status 1 when any figure is worse
 };
 int RunCompare(const CompareOptions& options);
+
+struct CacheOptions {
+    bool list = false;   // each entry
+    bool clear = false;  // remove every entry
+};
+int RunCache(const CacheOptions& options);
 
 }  // namespace judge
