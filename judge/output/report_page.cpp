@@ -179,6 +179,7 @@ const char* PageStyle() {
            "body { font-family: sans-serif; margin: 2em; color: #222; background: #fff; }\n"
            "table { border-collapse: collapse; margin: 1em 0; display: block; width: max-content; max-width: 100%; "
            "overflow-x: auto; }\n"
+           "h1, h2, h3, p, li, figcaption { overflow-wrap: anywhere; }\n"
            "th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; text-align: right; vertical-align: top; }\n"
            "table.identification th, table.identification td { text-align: left; overflow-wrap: anywhere; }\n"
            "table.pictures td { text-align: center; font-size: 80%; }\n"
