@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "judge/output/comparison.h"
+#include "judge/output/regressions.h"
 #include "judge/output/results_json.h"
 #include "judge/output/summary.h"
 
@@ -23,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again) std::abort();
     const std::vector<judge::Results> runs{*run, *again};
     const judge::Comparison comparison = judge::CompareRuns(runs, {"fuzz.json", "again.json"});
-    judge::ComparisonText(runs, comparison);
-    judge::ComparisonPage(runs, comparison);
+    // A run read back is the same run: no figure of it is better or worse.
+    const judge::Regressions regressions = judge::JudgeRegressions(comparison, judge::kDefaultTolerance);
+    if (regressions.worse != 0 || regressions.better != 0) std::abort();
+    judge::ComparisonText(runs, comparison, regressions);
+    judge::ComparisonPage(runs, comparison, regressions);
     judge::SummaryText(runs);
     return 0;
 }

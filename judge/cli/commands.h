@@ -37,6 +37,10 @@ Command AddLodCommand(CLI::App& program);
 Command AddMotionCommand(CLI::App& program);
 Command AddReportCommand(CLI::App& program);
 Command AddCompareCommand(CLI::App& program);
+Command AddCacheCommand(CLI::App& program);
+
+// --no-cache on the commands that use the ideal cache.
+void AddNoCacheOption(CLI::App& command);
 
 struct ShotOptions {
     Device device = Device::Hal;
@@ -108,9 +112,19 @@ struct ReportOptions {
 int RunReport(const ReportOptions& options);
 
 struct CompareOptions {
-    std::vector<std::string> runs;  // result files, two or more
+    std::vector<std::string> runs;  // result files, two or more with the baseline
     std::string folder;
+    std::string baseline;             // the run every other is judged against, when set: it comes first
+    std::vector<std::string> labels;  // one per run in order (the baseline first); the rest named by adapter and date
+    double tolerance = 0.02;          // relative: a figure within this share of the baseline's is the same
+    bool failOnWorse = false;         // exit status 1 when any figure is worse
 };
 int RunCompare(const CompareOptions& options);
+
+struct CacheOptions {
+    bool list = false;   // each entry
+    bool clear = false;  // remove every entry
+};
+int RunCache(const CacheOptions& options);
 
 }  // namespace judge

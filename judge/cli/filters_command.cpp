@@ -30,6 +30,7 @@ Command AddFiltersCommand(CLI::App& program) {
         "filters", "each texture filter, mipmapping on and off, against the tube's ideal frame");
     AddDeviceOption(*line, options->device);
     AddPhaseOption(*line, options->phase);
+    AddNoCacheOption(*line);
     AddJsonOption(*line, options->json);
     return {line, [options] { return RunFilters(*options); }};
 }

@@ -43,6 +43,7 @@ Command AddIdealCommand(CLI::App& program) {
     CLI::App* line =
         program.add_subcommand("ideal", "the tube's ideal frame: its level-0 texture averaged over each pixel");
     AddPhaseOption(*line, options->phase);
+    AddNoCacheOption(*line);
     line->add_option("-o,--output", options->output, "the ideal as a picture, .bmp or .png")->check(PictureName);
     return {line, [options] { return RunIdeal(*options); }};
 }

@@ -19,6 +19,7 @@ constexpr judge::AddCommand kCommands[] = {
     judge::AddShotCommand,    judge::AddEdgesCommand, judge::AddPatternCommand,
     judge::AddIdealCommand,   judge::AddFiltersCommand, judge::AddLodCommand,
     judge::AddMotionCommand,  judge::AddReportCommand, judge::AddCompareCommand,
+    judge::AddCacheCommand,
 };
 
 // The first word names no command (CLI11 would only say that one is required).

@@ -116,6 +116,7 @@ Command AddMotionCommand(CLI::App& program) {
     line->add_option("-o,--output", options->output, "the temporal error plot as an .svg file")
         ->check(EndingIn(".svg"));
     AddJsonOption(*line, options->json);
+    AddNoCacheOption(*line);
     return {line, [options, filter, mipmapping, filterOption, mipOption, line] {
                 const bool tubeSettings = filterOption->count() > 0 || mipOption->count() > 0;
                 if (options->object == MotionObject::Fan && tubeSettings) {

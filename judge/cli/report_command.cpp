@@ -208,6 +208,7 @@ Command AddReportCommand(CLI::App& program) {
     line->add_option("--json", options->json,
                      "also write the results as JSON to this file (the folder always has results.json)")
         ->check(EndingIn(".json"));
+    AddNoCacheOption(*line);
     return {line, [options] {
                 options->samples = CountsOrKeys(options->samples);
                 return RunReport(*options);

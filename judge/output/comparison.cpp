@@ -20,11 +20,25 @@ std::string PhaseText(const RunSettings& settings) {
 // Why `column`'s part cannot be set beside `first`'s; empty when it can. The
 // frame size shapes every figure; the phase shapes the tube's; the ideal's
 // grid shapes the filter errors.
-std::string Mismatch(const ComparedColumn& first, const ComparedColumn& column, bool phase, bool idealGrid) {
+std::string Mismatch(const ComparedColumn& first, const ComparedColumn& column, bool phase, bool idealGrid,
+                     bool motion) {
     const RunSettings& a = first.results->settings;
     const RunSettings& b = column.results->settings;
     if (a.width != b.width || a.height != b.height) return SizeText(b) + ", not " + SizeText(a);
     if (phase && a.phase != b.phase) return PhaseText(b) + ", not " + PhaseText(a);
+    // Over more frames or at another speed the steps are other steps.
+    if (motion && a.frames != b.frames) {
+        const auto frames = [](const RunSettings& s) {
+            return s.frames ? std::to_string(*s.frames) + " frames" : std::string("no frame count");
+        };
+        return frames(b) + ", not " + frames(a);
+    }
+    if (motion && a.speed != b.speed) {
+        const auto speed = [](const RunSettings& s) {
+            return s.speed ? "speed " + Formatted("%.17g", *s.speed) : std::string("no speed");
+        };
+        return speed(b) + ", not " + speed(a);
+    }
     if (idealGrid && a.idealSamplesPerAxis != b.idealSamplesPerAxis) {
         const auto grid = [](const RunSettings& s) {
             return s.idealSamplesPerAxis ? std::to_string(*s.idealSamplesPerAxis) : std::string("no");
@@ -36,7 +50,8 @@ std::string Mismatch(const ComparedColumn& first, const ComparedColumn& column, 
 
 // Splits the columns that have a part into those compared with the first and the rest.
 template <typename Has>
-std::vector<std::size_t> Matching(Comparison& comparison, const char* part, Has has, bool phase, bool idealGrid) {
+std::vector<std::size_t> Matching(Comparison& comparison, const char* part, Has has, bool phase, bool idealGrid,
+                                  bool motion = false) {
     std::vector<std::size_t> compared;
     for (std::size_t i = 0; i < comparison.columns.size(); ++i) {
         const ComparedColumn& column = comparison.columns[i];
@@ -46,7 +61,7 @@ std::vector<std::size_t> Matching(Comparison& comparison, const char* part, Has 
             continue;
         }
         const ComparedColumn& first = comparison.columns[compared.front()];
-        const std::string why = Mismatch(first, column, phase, idealGrid);
+        const std::string why = Mismatch(first, column, phase, idealGrid, motion);
         if (why.empty()) {
             compared.push_back(i);
         } else {
@@ -75,14 +90,47 @@ const LevelFindings* LevelsOf(const ComparedColumn& column, TextureFilter filter
     return nullptr;
 }
 
-Comparison CompareRuns(const std::vector<Results>& runs, const std::vector<std::string>& names) {
+const CrawlRow* CrawlRowOf(const ComparedColumn& column, int samples) {
+    for (const CrawlRow& row : column.device->motion.crawl) {
+        if (row.samples == samples) return &row;
+    }
+    return nullptr;
+}
+
+const ShimmerRow* ShimmerRowOf(const ComparedColumn& column, TextureFilter filter, bool mipmapping) {
+    for (const ShimmerRow& row : column.device->motion.shimmer) {
+        if (row.filter == filter && row.mipmapping == mipmapping) return &row;
+    }
+    return nullptr;
+}
+
+std::size_t ReferenceColumn(const Comparison& comparison, std::size_t column) {
+    for (std::size_t j = 0; j < column; ++j) {
+        if (comparison.columns[j].device->device == comparison.columns[column].device->device) return j;
+    }
+    return 0;
+}
+
+std::string DefaultRunLabel(const Results& results) {
+    const DeviceResults* named = nullptr;
+    for (const DeviceResults& device : results.devices) {
+        if (named == nullptr || (device.device == Device::Hal && named->device != Device::Hal)) named = &device;
+    }
+    std::string adapter = named != nullptr && !named->adapter.description.empty() ? named->adapter.description
+                                                                                   : std::string("no adapter");
+    return adapter + ", " + results.machine.date;
+}
+
+Comparison CompareRuns(const std::vector<Results>& runs, const std::vector<std::string>& names,
+                       const std::vector<std::string>& labels) {
     Comparison comparison;
     comparison.names = names;
     for (std::size_t run = 0; run < runs.size(); ++run) {
+        const std::string label = run < labels.size() ? labels[run] : "run " + std::to_string(run + 1);
+        comparison.labels.push_back(label);
         for (const DeviceResults& device : runs[run].devices) {
-            comparison.columns.push_back(ComparedColumn{"run " + std::to_string(run + 1) + " " +
-                                                            DeviceName(device.device),
-                                                        run, &runs[run], &device});
+            comparison.columns.push_back(ComparedColumn{label + " " + DeviceName(device.device), run, &runs[run],
+                                                        &device});
         }
     }
     comparison.edges = Matching(
@@ -108,6 +156,17 @@ Comparison CompareRuns(const std::vector<Results>& runs, const std::vector<std::
         comparison.levelFilters.push_back(filter);
         comparison.levels.push_back(std::move(columns));
     }
+    comparison.crawl = Matching(
+        comparison, "the fan's crawl", [](const ComparedColumn& c) { return !c.device->motion.crawl.empty(); },
+        false, false, true);
+    std::set<int> crawlCounts;
+    for (std::size_t i : comparison.crawl) {
+        for (const CrawlRow& row : comparison.columns[i].device->motion.crawl) crawlCounts.insert(row.samples);
+    }
+    comparison.crawlCounts.assign(crawlCounts.begin(), crawlCounts.end());
+    comparison.shimmer = Matching(
+        comparison, "the tube's shimmer", [](const ComparedColumn& c) { return !c.device->motion.shimmer.empty(); },
+        true, false, true);
     return comparison;
 }
 
@@ -119,14 +178,7 @@ std::vector<std::string> DifferenceSentences(const Comparison& comparison) {
     };
     for (std::size_t i = 1; i < comparison.columns.size(); ++i) {
         const ComparedColumn& column = comparison.columns[i];
-        // Set against the first column of the same device type, else the very first.
-        std::size_t reference = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (comparison.columns[j].device->device == column.device->device) {
-                reference = j;
-                break;
-            }
-        }
+        const std::size_t reference = ReferenceColumn(comparison, i);
         const ComparedColumn& first = comparison.columns[reference];
         int shared = 0, equal = 0;
         const auto count = [&](double a, double b) {

@@ -4,6 +4,7 @@
 
 #include "judge/output/comparison.h"
 #include "judge/output/number_text.h"
+#include "judge/output/regressions.h"
 #include "judge/output/summary.h"
 
 namespace judge {
@@ -159,16 +160,107 @@ std::string PatternTable(const Comparison& comparison) {
     return text + "\n";
 }
 
+std::string CrawlTable(const Comparison& comparison) {
+    if (comparison.crawl.empty()) return std::string();
+    constexpr std::size_t kGroup = 27;
+    std::string text = "the fan's crawl over consecutive frames (temporal error mean, 95th percentile, popping share; " +
+                       std::string(kBestMark) + " least mean error in the row)\n";
+    text += "samples ";
+    for (std::size_t i : comparison.crawl) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
+    text += " | limit mean  limit 95th  limit pop\n";
+    for (int samples : comparison.crawlCounts) {
+        text += Padded(std::to_string(samples), 7) + " ";
+        const std::vector<std::size_t> best =
+            BestColumns(comparison, comparison.crawl, [&](const ComparedColumn& column) -> std::optional<double> {
+                const CrawlRow* row = CrawlRowOf(column, samples);
+                if (row == nullptr || row->refused) return std::nullopt;
+                return row->figures.error.mean;
+            });
+        const CrawlRow* limit = nullptr;
+        for (std::size_t i : comparison.crawl) {
+            const CrawlRow* row = CrawlRowOf(comparison.columns[i], samples);
+            if (row == nullptr) {
+                text += " | " + PaddedRight("not tried", kGroup);
+            } else if (row->refused) {
+                text += " | " + PaddedRight("refused", kGroup);
+            } else {
+                if (limit == nullptr) limit = row;
+                char cell[96];
+                std::snprintf(cell, sizeof cell, "%s%.4f  %8.4f  %6.4f", Has(best, i) ? kBestMark : " ",
+                              row->figures.error.mean, row->figures.error.p95, row->figures.popping);
+                text += " | " + PaddedRight(cell, kGroup);
+            }
+        }
+        if (limit != nullptr) {
+            text += " | " + Padded(Formatted("%.4f", limit->limit.error.mean), 10) + "  " +
+                    Padded(Formatted("%.4f", limit->limit.error.p95), 10) + "  " +
+                    Padded(Formatted("%.4f", limit->limit.popping), 9);
+        } else {
+            text += " |";
+        }
+        text += "\n";
+    }
+    return text + "\n";
+}
+
+std::string ShimmerTable(const Comparison& comparison) {
+    if (comparison.shimmer.empty()) return std::string();
+    constexpr std::size_t kGroup = 27;
+    std::string text = "the tube's shimmer over consecutive frames (temporal error and flicker, all pixels, 8-bit "
+                       "steps; flicker above 0 sparkles, below 0 is smoother than the ideal; " +
+                       std::string(kBestMark) + " least temporal error in the row)\n";
+    text += PaddedRight("filter", 20);
+    for (std::size_t i : comparison.shimmer) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
+    text += "\n";
+    for (TextureFilter filter : kTextureFilters) {
+        for (bool mipmapping : {false, true}) {
+            const std::vector<std::size_t> best =
+                BestColumns(comparison, comparison.shimmer, [&](const ComparedColumn& column) -> std::optional<double> {
+                    const ShimmerRow* row = ShimmerRowOf(column, filter, mipmapping);
+                    if (row == nullptr) return std::nullopt;
+                    return row->figures.temporalError.all;
+                });
+            std::string line = PaddedRight(std::string(FilterName(filter)) + (mipmapping ? ", mip on" : ", mip off"), 20);
+            bool any = false;
+            for (std::size_t i : comparison.shimmer) {
+                const ShimmerRow* row = ShimmerRowOf(comparison.columns[i], filter, mipmapping);
+                if (row == nullptr) {
+                    line += " | " + PaddedRight("not measured", kGroup);
+                    continue;
+                }
+                any = true;
+                char cell[96];
+                std::snprintf(cell, sizeof cell, "%s%6.3f  flicker %+6.3f", Has(best, i) ? kBestMark : " ",
+                              row->figures.temporalError.all, row->figures.flicker.all);
+                line += " | " + PaddedRight(cell, kGroup);
+            }
+            if (any) text += line + "\n";
+        }
+    }
+    return text + "\n";
+}
+
+std::string RegressionText(const Comparison& comparison, const Regressions& regressions) {
+    if (regressions.figures.empty()) return std::string();
+    std::string text = "against the baseline (same within " + Formatted("%g", regressions.tolerance) +
+                       " of its figure, relative; lower errors are better; the limits never count)\n";
+    text += TallyLine(regressions) + "\n";
+    for (const std::string& line : ChangedFigureLines(comparison, regressions)) text += "  " + line + "\n";
+    return text + "\n";
+}
+
 }  // namespace
 
-std::string ComparisonText(const std::vector<Results>& runs, const Comparison& comparison) {
+std::string ComparisonText(const std::vector<Results>& runs, const Comparison& comparison,
+                           const Regressions& regressions) {
     std::string text;
     for (std::size_t run = 0; run < runs.size(); ++run) {
-        text += "run " + std::to_string(run + 1) + ": " + comparison.names[run] + "\n" + IdentificationText(runs[run]);
+        text += comparison.labels[run] + ": " + comparison.names[run] + "\n" + IdentificationText(runs[run]);
     }
     text += "summary\n" + SummaryText(runs);
     for (const std::string& sentence : DifferenceSentences(comparison)) text += sentence + "\n";
-    text += "\n" + EdgeTable(comparison) + PatternTable(comparison) + FilterTable(comparison) + LevelTable(comparison);
+    text += "\n" + RegressionText(comparison, regressions) + EdgeTable(comparison) + PatternTable(comparison) +
+            FilterTable(comparison) + LevelTable(comparison) + CrawlTable(comparison) + ShimmerTable(comparison);
     if (!comparison.notComparable.empty()) {
         text += "not comparable\n";
         for (const std::string& sentence : comparison.notComparable) text += "  " + sentence + "\n";

@@ -67,9 +67,10 @@ std::string CrawlCrops(const std::vector<DeviceResults>& devices, const std::vec
             const int samples = counts[c];
             const CrawlRow* row = CrawlFor(device.motion, samples);
             if (row == nullptr || row->refused) return Missing("refused");
-            return PictureCell{"<img class=\"pixels motion\" src=\"" +
-                                   MotionCropFileName(device.device, samples, region) + "\" alt=\"" +
-                                   DeviceName(device.device) + " " + std::to_string(samples) + ", moving\">",
+            return PictureCell{PictureLink(MotionCropFileName(device.device, samples, region),
+                                           std::string(DeviceName(device.device)) + " " + std::to_string(samples) +
+                                               ", moving",
+                                           "motion"),
                                ""};
         });
     }
@@ -98,9 +99,10 @@ std::string ShimmerCrops(const std::vector<DeviceResults>& devices) {
     for (const ShimmerRow& first : devices.front().motion.shimmer) {
         html += "<tr><th>" + ModeName(first) + "</th>";
         for (const DeviceResults& device : devices) {
-            html += "<td><img class=\"pixels motion\" src=\"" +
-                    ShimmerCropFileName(device.device, first.filter, first.mipmapping) + "\" alt=\"" +
-                    DeviceName(device.device) + ", " + ModeName(first) + ", moving\"></td>";
+            html += "<td>" +
+                    PictureLink(ShimmerCropFileName(device.device, first.filter, first.mipmapping),
+                                std::string(DeviceName(device.device)) + ", " + ModeName(first) + ", moving", "motion") +
+                    "</td>";
         }
         html += "</tr>\n";
     }
@@ -137,8 +139,9 @@ std::string MotionSection(const Results& results, const std::vector<int>& counts
         html += "<h2 id=\"shimmer\">Texture shimmer</h2>\n<p>The tube at every frame against the ideal frame of "
                 "its phase, over the inner pixels that stay in the same third of the tube: the temporal error "
                 "|(frame change) - (ideal change)| (mean, 8-bit steps per channel) and the <em>flicker</em>, the "
-                "RMS of the frames' second difference over three frames minus the ideal's: above 0, sparkle "
-                "that the ideal lacks. The ideal has 0 of both.</p>\n";
+                "RMS of the frames' second difference over three frames minus the ideal's, a signed figure: "
+                "above 0, sparkle that the ideal lacks; below 0, the frames change more smoothly than the ideal "
+                "(blur hides the ideal's own detail moving past). The ideal has 0 of both.</p>\n";
         for (const DeviceResults& device : devices) {
             html += std::string("<h3>") + DeviceName(device.device) + "</h3>\n" + ShimmerTable(device) +
                     ShimmerBarsSvg(device.device, device.motion.shimmer);

@@ -4,6 +4,11 @@ namespace judge {
 
 PictureCell Missing(const std::string& word) { return PictureCell{std::string(), word}; }
 
+std::string PictureLink(const std::string& file, const std::string& alt, const std::string& classes) {
+    return "<a class=\"picture\" href=\"" + file + "\"><img" + (classes.empty() ? "" : " class=\"" + classes + "\"") +
+           " src=\"" + file + "\" alt=\"" + alt + "\"></a>";
+}
+
 std::string PictureTable(const std::string& corner, const std::vector<std::string>& columns,
                          const std::vector<std::string>& rows,
                          const std::function<PictureCell(std::size_t row, std::size_t column)>& cell) {

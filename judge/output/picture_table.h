@@ -16,6 +16,10 @@ struct PictureCell {
 
 PictureCell Missing(const std::string& word);
 
+// A picture beside the page, shown as it is and linked to itself, so that a
+// click or Enter opens it whole in the browser.
+std::string PictureLink(const std::string& file, const std::string& alt, const std::string& classes = "");
+
 // `corner` heads the row names' column; `cell(row, column)` fills the rest.
 std::string PictureTable(const std::string& corner, const std::vector<std::string>& columns,
                          const std::vector<std::string>& rows,

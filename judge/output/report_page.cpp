@@ -66,9 +66,10 @@ std::string PatternSection(const std::vector<DeviceFindings>& devices, const std
             note = *pattern->reported == pattern->found ? "<br>= GL_SAMPLE_POSITION"
                                                         : "<br><b>differs from GL_SAMPLE_POSITION</b>";
         }
-        return PictureCell{"<img src=\"" + PatternFileName(findings.device, samples) + "\" alt=\"" +
-                               DeviceName(findings.device) + " " + std::to_string(samples) +
-                               " samples\" width=\"129\">" + note,
+        return PictureCell{PictureLink(PatternFileName(findings.device, samples),
+                                       std::string(DeviceName(findings.device)) + " " + std::to_string(samples) +
+                                           " samples") +
+                               note,
                            ""};
     });
 }
@@ -82,8 +83,8 @@ std::string CropSection(const std::vector<DeviceFindings>& devices, const std::v
             const int samples = counts[c];
             const EdgeRow* row = RowFor(findings, samples);
             if (row == nullptr || row->refused) return Missing("refused");
-            return PictureCell{"<img class=\"pixels\" src=\"" + CropFileName(findings.device, samples, region) +
-                                   "\" alt=\"" + DeviceName(findings.device) + " " + std::to_string(samples) + "\">",
+            return PictureCell{PictureLink(CropFileName(findings.device, samples, region),
+                                           std::string(DeviceName(findings.device)) + " " + std::to_string(samples)),
                                ""};
         });
     }
@@ -101,10 +102,11 @@ std::string DifferenceSection(const std::vector<DeviceFindings>& devices, const 
         const EdgeRow* b = RowFor(*ref, samples);
         if (a == nullptr || b == nullptr || a->refused || b->refused) continue;
         const DifferenceFigures figures = CompareFrames(a->frame, b->frame);
-        html += "<figure><img class=\"frame\" src=\"" + DifferenceFileName(samples) + "\" alt=\"HAL minus REF, " +
-                std::to_string(samples) + " samples\"><figcaption>" + std::to_string(samples) + " sample" +
+        html += "<figure>" + PictureLink(DifferenceFileName(samples), "HAL minus REF, " + std::to_string(samples) + " samples") +
+                "<figcaption>" + std::to_string(samples) + " sample" +
                 (samples == 1 ? "" : "s") + ": " + std::to_string(figures.differing) + " pixels differ, mean " +
-                Formatted("%.3f", figures.meanAbsolute) + " steps per channel</figcaption></figure>\n";
+                Formatted("%.3f", figures.meanAbsolute) + " steps per channel; shown " +
+                std::to_string(kDifferenceGain) + " &times; amplified</figcaption></figure>\n";
     }
     return html.empty() ? "<p>No sample count that both devices accept.</p>\n" : html;
 }
@@ -134,8 +136,8 @@ std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
         "the near, middle and far thirds of the tube's length. <em>Sharpness</em> is the share of the ideal's "
         "fine detail (a 3 &times; 3 high-pass) that the frame reproduces: below 1 blurs. <em>Extra detail</em> "
         "is the fine detail the frame has that the ideal lacks, relative to the ideal's: shimmer and "
-        "aliasing.</p>\n<figure><img class=\"frame\" src=\"" +
-        IdealFileName() + "\" alt=\"the ideal frame\"><figcaption>the ideal</figcaption></figure>\n";
+        "aliasing.</p>\n<figure>" +
+        PictureLink(IdealFileName(), "the ideal frame") + "<figcaption>the ideal</figcaption></figure>\n";
     for (const DeviceTextureFindings& findings : devices) {
         html += std::string("<h2 id=\"texture-") + DeviceName(findings.device) + "\">" + DeviceName(findings.device) +
                 "</h2>\n";
@@ -143,11 +145,11 @@ std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
         html += DetailBarsSvg(findings);
         html += "<table class=\"pictures\">\n";
         for (const FilterRow& row : findings.filters) {
-            html += "<tr><td><img class=\"frame\" src=\"" +
-                    FilterFrameFileName(findings.device, row.filter, row.mipmapping) + "\" alt=\"" + ModeName(row) +
-                    "\"><br>" + ModeName(row) + "</td><td><img class=\"frame\" src=\"" +
-                    FilterDifferenceFileName(findings.device, row.filter, row.mipmapping) + "\" alt=\"" +
-                    ModeName(row) + " minus the ideal\"><br>128 + 4 &times; (frame - ideal)</td></tr>\n";
+            html += "<tr><td>" + PictureLink(FilterFrameFileName(findings.device, row.filter, row.mipmapping), ModeName(row)) +
+                    "<br>" + ModeName(row) + "</td><td>" +
+                    PictureLink(FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
+                                ModeName(row) + " minus the ideal") +
+                    "<br>128 + 4 &times; (frame - ideal)</td></tr>\n";
         }
         html += "</table>\n<h3>Level of detail by angle</h3>\n<p>Radius: the distance along the tube (centre: "
                 "its wide end) where level 1, 2, ... begins; angle: about the tube's axis. Solid: the level the "
@@ -170,16 +172,59 @@ std::string FilterSection(const std::vector<DeviceTextureFindings>& devices) {
 }  // namespace
 
 const char* PageStyle() {
-    return "body { font-family: sans-serif; margin: 2em; color: #222; }\n"
-           "table { border-collapse: collapse; margin: 1em 0; }\n"
+    // Pictures are never scaled by the page: a frame reduced by the browser
+    // shows moire it does not have. A wide table scrolls inside its own box
+    // rather than the page sideways.
+    return ":root { color-scheme: light dark; }\n"
+           "body { font-family: sans-serif; margin: 2em; color: #222; background: #fff; }\n"
+           "table { border-collapse: collapse; margin: 1em 0; display: block; width: max-content; max-width: 100%; "
+           "overflow-x: auto; }\n"
+           "h1, h2, h3, p, li, figcaption { overflow-wrap: anywhere; }\n"
            "th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; text-align: right; vertical-align: top; }\n"
-           "table.identification th, table.identification td { text-align: left; }\n"
+           "table.identification th, table.identification td { text-align: left; overflow-wrap: anywhere; }\n"
            "table.pictures td { text-align: center; font-size: 80%; }\n"
            "td.refused { color: #999; text-align: center; }\n"
            "td.best { font-weight: bold; background: #e3f0d8; }\n"
-           "img.pixels, img.frame { image-rendering: pixelated; }\n"
-           "img.frame { width: 400px; }\n"
-           "figure { display: inline-block; margin: 0 1em 1em 0; }\n";
+           "td.worse { background: #f6d6d2; }\n"
+           "td.better { background: #d6e6f6; }\n"
+           "span.verdict { font-size: 75%; margin-left: 0.3em; }\n"
+           "img { image-rendering: pixelated; max-width: none; }\n"
+           "a.picture { display: inline-block; }\n"
+           "figure { display: inline-block; margin: 0 1em 1em 0; max-width: 100%; overflow-x: auto; }\n"
+
+           "@media print { table, figure, svg { break-inside: avoid; } table { overflow: visible; } }\n"
+           "@media (prefers-color-scheme: dark) {\n"
+           "  body { color: #ddd; background: #181a1b; }\n"
+           "  th, td { border-color: #555; }\n"
+           "  a { color: #8ab4f8; }\n"
+           "  td.refused { color: #888; }\n"
+           "  td.best { background: #2d4420; }\n"
+           "  td.worse { background: #5a2623; }\n"
+           "  td.better { background: #203c5a; }\n"
+           "  svg { background: #fff; color: #222; }\n"
+           "}\n";
+}
+
+const char* PageScript() {
+    // The browser draws a picture at its natural size in CSS pixels, which a
+    // display of another devicePixelRatio resamples: set each to one picture
+    // pixel per device pixel. Without the script a picture is shown at its
+    // natural size, which is still whole device pixels on a ratio of 1 or 2.
+    return "<script>\n"
+           "(function () {\n"
+           "  function fit(image) {\n"
+           "    var ratio = window.devicePixelRatio || 1;\n"
+           "    image.style.width = image.naturalWidth / ratio + 'px';\n"
+           "    image.style.height = image.naturalHeight / ratio + 'px';\n"
+           "  }\n"
+
+           "  for (var i = 0; i < document.images.length; i++) {\n"
+           "    var image = document.images[i];\n"
+           "    if (image.complete) fit(image); else image.addEventListener('load', function (e) { fit(e.target); });\n"
+           "  }\n"
+
+           "})();\n"
+           "</script>\n";
 }
 
 std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::vector<int>& counts,
@@ -211,10 +256,13 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
     html += PatternSection(devices, counts);
     html += "<h2 id=\"fan-edges\">Fan edges, 8 times magnified</h2>\n";
     html += CropSection(devices, counts);
-    html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + HAL - REF: grey where the devices agree.</p>\n";
+    html += "<h2 id=\"differences\">HAL minus REF</h2>\n<p>Per channel 128 + " +
+            std::to_string(kDifferenceGain) + " &times; (HAL - REF), amplified " + std::to_string(kDifferenceGain) +
+            " times so that a difference of one step shows: grey where the devices agree, lighter where HAL is "
+            "brighter.</p>\n";
     html += DifferenceSection(devices, counts);
     if (texture != nullptr) html += FilterSection(*texture);
-    return html + bottom + "</body>\n</html>\n";
+    return html + bottom + PageScript() + "</body>\n</html>\n";
 }
 
 }  // namespace judge

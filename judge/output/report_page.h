@@ -20,5 +20,8 @@ std::string ReportPage(const std::vector<DeviceFindings>& devices, const std::ve
 
 // The page's style sheet, shared with the comparison page.
 const char* PageStyle();
+// The few lines that show the report's pictures at one picture pixel per
+// device pixel on any display; the page works without them.
+const char* PageScript();
 
 }  // namespace judge

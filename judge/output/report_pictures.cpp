@@ -57,15 +57,15 @@ std::string FilterDifferenceFileName(Device device, TextureFilter filter, bool m
     return "filter_diff_" + LowerName(device) + "_" + FilterName(filter) + (mipmapping ? "_mip" : "_nomip") + ".png";
 }
 
-Image DifferenceImage(const Image& hal, const Image& ref) {
+Image DifferenceImage(const Image& hal, const Image& ref, int gain) {
     const int width = std::min(hal.width, ref.width), height = std::min(hal.height, ref.height);
     Image difference(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t a = hal.At(x, y), b = ref.At(x, y);
-            difference.At(x, y) = Rgb(std::clamp(128 + RedOf(a) - RedOf(b), 0, 255),
-                                      std::clamp(128 + GreenOf(a) - GreenOf(b), 0, 255),
-                                      std::clamp(128 + BlueOf(a) - BlueOf(b), 0, 255));
+            difference.At(x, y) = Rgb(std::clamp(128 + gain * (RedOf(a) - RedOf(b)), 0, 255),
+                                      std::clamp(128 + gain * (GreenOf(a) - GreenOf(b)), 0, 255),
+                                      std::clamp(128 + gain * (BlueOf(a) - BlueOf(b)), 0, 255));
         }
     }
     return difference;

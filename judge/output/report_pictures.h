@@ -30,8 +30,12 @@ const CropRegion& TubeCrop();
 std::string MotionCropFileName(Device device, int samples, const CropRegion& region);
 std::string ShimmerCropFileName(Device device, TextureFilter filter, bool mipmapping);
 
-// Per channel, 128 + (hal - ref) held to 0 to 255: grey where both agree.
-Image DifferenceImage(const Image& hal, const Image& ref);
+// How much the HAL-minus-REF pictures amplify the difference: the devices
+// mostly differ by a step or two, which 128 + 1 would hide in the grey.
+constexpr int kDifferenceGain = 16;
+
+// Per channel, 128 + gain (hal - ref) held to 0 to 255: grey where both agree.
+Image DifferenceImage(const Image& hal, const Image& ref, int gain = kDifferenceGain);
 
 struct DifferenceFigures {
     int differing = 0;        // pixels where any channel differs

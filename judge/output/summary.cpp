@@ -47,6 +47,19 @@ void SummariseEdges(const DeviceFindings& fan, std::vector<std::string>& sentenc
         }
         sentences.push_back(sentence + ".");
     }
+    const EdgeRow* furthest = nullptr;
+    for (const EdgeRow& row : fan.edges) {
+        if (row.refused || !(row.limit.mean > 0) || row.samples == 1) continue;
+        if (furthest == nullptr ||
+            row.figures.error.mean / row.limit.mean > furthest->figures.error.mean / furthest->limit.mean) {
+            furthest = &row;
+        }
+    }
+    if (furthest != nullptr) {
+        sentences.push_back("Furthest from what its sample count could do: " + Samples(furthest->samples) + ", " +
+                            Formatted("%.2f", furthest->figures.error.mean / furthest->limit.mean) +
+                            " times the limit.");
+    }
 }
 
 std::string SharpnessWords(double sharpness) {
@@ -102,6 +115,26 @@ void SummariseMotion(const DeviceMotionFindings& motion, std::vector<std::string
         sentences.push_back(sentence + "; " + Formatted("%.1f", most->figures.popping * 100) +
                             "% of the pixel steps pop.");
     }
+    const CrawlRow* crawliest = nullptr;
+    for (const CrawlRow& row : motion.crawl) {
+        if (!row.refused && (crawliest == nullptr || row.figures.error.mean > crawliest->figures.error.mean)) {
+            crawliest = &row;
+        }
+    }
+    if (crawliest != nullptr && motion.crawl.size() > 1) {
+        sentences.push_back("Edges crawl most at " + Samples(crawliest->samples) + " (temporal error " +
+                            Formatted("%.4f", crawliest->figures.error.mean) + ").");
+    }
+    const ShimmerRow* shimmeriest = nullptr;
+    for (const ShimmerRow& row : motion.shimmer) {
+        if (shimmeriest == nullptr || row.figures.temporalError.all > shimmeriest->figures.temporalError.all) {
+            shimmeriest = &row;
+        }
+    }
+    if (shimmeriest != nullptr && motion.shimmer.size() > 1) {
+        sentences.push_back("The texture shimmers most with " + ModeName(*shimmeriest) + " (temporal error " +
+                            Formatted("%.2f", shimmeriest->figures.temporalError.all) + " steps per channel).");
+    }
     const ShimmerRow* quietest = nullptr;
     const ShimmerRow* busiest = nullptr;
     for (const ShimmerRow& row : motion.shimmer) {
@@ -109,12 +142,64 @@ void SummariseMotion(const DeviceMotionFindings& motion, std::vector<std::string
         if (busiest == nullptr || row.figures.flicker.all > busiest->figures.flicker.all) busiest = &row;
     }
     if (quietest != nullptr && busiest != quietest) {
+        // Flicker is signed: above 0 the frames sparkle more than the ideal moves, below 0 less.
+        const auto flicker = [](double value) {
+            return Formatted("%.2f", value) + (value < 0 ? " steps per channel below the ideal's: smoother than it"
+                                                         : " steps per channel beyond the ideal's");
+        };
         sentences.push_back("Texture shimmer: least flicker with " + ModeName(*quietest) + " (" +
-                            Formatted("%.2f", quietest->figures.flicker.all) + " steps per channel beyond the "
-                            "ideal's, temporal error " + Formatted("%.2f", quietest->figures.temporalError.all) +
-                            "), most with " + ModeName(*busiest) + " (" +
-                            Formatted("%.2f", busiest->figures.flicker.all) + ").");
+                            flicker(quietest->figures.flicker.all) + ", temporal error " +
+                            Formatted("%.2f", quietest->figures.temporalError.all) + "), most with " +
+                            ModeName(*busiest) + " (" + flicker(busiest->figures.flicker.all) + ").");
     }
+}
+
+// "HAL's texture error 2.10 times REF's (6.30 against 3.00)"; empty where
+// REF's figure gives no ratio.
+std::string Ratio(const char* figure, double hal, double ref, const char* format) {
+    if (!std::isfinite(hal) || !std::isfinite(ref) || !(ref > 0)) return std::string();
+    return std::string("HAL's ") + figure + " " + Formatted("%.2f", hal / ref) + " times REF's (" +
+           Formatted(format, hal) + " against " + Formatted(format, ref) + ")";
+}
+
+// HAL set against REF, setting by setting, where one run measured both.
+std::vector<std::string> HalAgainstRef(const DeviceResults& hal, const DeviceResults& ref) {
+    std::vector<std::string> sentences;
+    const auto add = [&](const std::string& setting, const std::string& ratio) {
+        if (!ratio.empty()) sentences.push_back(setting + ": " + ratio + ".");
+    };
+    for (const EdgeRow& a : hal.fan.edges) {
+        const EdgeRow* b = RowFor(ref.fan, a.samples);
+        if (a.refused || b == nullptr || b->refused) continue;
+        add("Edges, " + Samples(a.samples), Ratio("edge error", a.figures.error.mean, b->figures.error.mean, "%.4f"));
+    }
+    for (const FilterRow& a : hal.texture.filters) {
+        for (const FilterRow& b : ref.texture.filters) {
+            if (a.filter != b.filter || a.mipmapping != b.mipmapping) continue;
+            add(ModeName(a), Ratio("texture error", a.figures.meanAbsolute.all, b.figures.meanAbsolute.all, "%.2f"));
+        }
+    }
+    for (const LevelFindings& a : hal.texture.levels) {
+        for (const LevelFindings& b : ref.texture.levels) {
+            if (a.filter != b.filter) continue;
+            add(std::string("Level of detail with ") + FilterName(a.filter) + " filtering",
+                Ratio("mean deviation", a.rings.meanDeviation, b.rings.meanDeviation, "%.3f"));
+        }
+    }
+    for (const CrawlRow& a : hal.motion.crawl) {
+        for (const CrawlRow& b : ref.motion.crawl) {
+            if (a.samples != b.samples || a.refused || b.refused) continue;
+            add("In motion, " + Samples(a.samples), Ratio("temporal error", a.figures.error.mean, b.figures.error.mean, "%.4f"));
+        }
+    }
+    for (const ShimmerRow& a : hal.motion.shimmer) {
+        for (const ShimmerRow& b : ref.motion.shimmer) {
+            if (a.filter != b.filter || a.mipmapping != b.mipmapping) continue;
+            add("Shimmer, " + ModeName(a),
+                Ratio("temporal error", a.figures.temporalError.all, b.figures.temporalError.all, "%.2f"));
+        }
+    }
+    return sentences;
 }
 
 }  // namespace
@@ -134,6 +219,16 @@ std::vector<DeviceSummary> Summarise(const std::vector<Results>& runs) {
             SummariseLevels(device.texture, summary.sentences);
             SummariseMotion(device.motion, summary.sentences);
             summaries.push_back(std::move(summary));
+        }
+        const DeviceResults* hal = nullptr;
+        const DeviceResults* ref = nullptr;
+        for (const DeviceResults& device : runs[run].devices) (device.device == Device::Hal ? hal : ref) = &device;
+        if (hal != nullptr && ref != nullptr) {
+            DeviceSummary against;
+            against.heading = (runs.size() > 1 ? "run " + std::to_string(run + 1) + ", " : std::string()) +
+                              "HAL against REF";
+            against.sentences = HalAgainstRef(*hal, *ref);
+            if (!against.sentences.empty()) summaries.push_back(std::move(against));
         }
     }
     return summaries;

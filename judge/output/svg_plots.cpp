@@ -139,66 +139,107 @@ std::string ErrorPlotSvg(const std::vector<PlotLine>& lines, const std::vector<i
     return svg + "</svg>\n";
 }
 
-std::string ShimmerBarsSvg(Device device, const std::vector<ShimmerRow>& rows) {
-    constexpr double kWidth = 260.0;  // the longest bar
-    constexpr int kLeft = 150;
-    // A figure read from a file may be no number: no bar then. Below 0 (the
-    // frames change more smoothly than the ideal) there is no bar either.
-    const auto shown = [](double value) { return std::isfinite(value) ? std::max(value, 0.0) : 0.0; };
-    double largest = 1.0;
-    for (const ShimmerRow& row : rows) {
-        largest = std::max({largest, shown(row.figures.temporalError.all), shown(row.figures.flicker.all)});
+namespace {
+
+// A step between ticks of 1, 2 or 5 times a power of ten, so that about
+// five ticks span `range`.
+double TickStep(double range) {
+    if (!(range > 0)) return 1.0;
+    const double rough = range / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) return factor * power;
     }
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"" +
-                      std::to_string(static_cast<int>(rows.size()) * 30 + 30) + "\">\n<title>" +
-                      DeviceName(device) + ": temporal error and flicker against the ideal</title>\n";
+    return 10 * power;
+}
+
+// Horizontal bars from a zero line, two per row, on a numeric axis from `low`
+// (0 or below) to `high` with ticks, the axis named with its unit.
+struct BarRow {
+    std::string name;
+    double first = 0.0;
+    double second = 0.0;
+};
+
+std::string BarsSvg(const std::string& title, const std::vector<BarRow>& rows, double low, double high,
+                    const std::string& axis, const std::string& key, double reference) {
+    constexpr double kLeft = 150.0;
+    constexpr double kWidth = 280.0;
+    const double step = TickStep(high - low);
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    if (!(high > low)) high = low + step;
+    const double scale = kWidth / (high - low);
+    const auto at = [&](double value) { return kLeft + (value - low) * scale; };
+    const int height = static_cast<int>(rows.size()) * 30 + 64;
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"" + std::to_string(height) +
+                      "\">\n<title>" + EscapeHtml(title) + "</title>\n";
+    // A figure read from a file may be no number: no bar then.
+    const auto shown = [&](double value) { return std::isfinite(value) ? std::clamp(value, low, high) : 0.0; };
     int y = 10;
-    for (const ShimmerRow& row : rows) {
-        svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
-        const std::pair<double, const char*> bars[] = {{row.figures.temporalError.all, "#1f5fbf"},
-                                                       {row.figures.flicker.all, "#c0392b"}};
+    for (const BarRow& row : rows) {
+        svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + EscapeHtml(row.name) + "</text>\n";
         int barY = y;
-        for (const auto& [value, colour] : bars) {
-            const double width = shown(value) / largest * kWidth;
-            svg += "<rect x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(barY) + "\" width=\"" +
-                   Formatted("%.1f", width) + "\" height=\"10\" fill=\"" + colour + "\"/>\n";
-            svg += "<text x=\"" + Formatted("%.1f", kLeft + width + 4) + "\" y=\"" + std::to_string(barY + 9) +
-                   "\" font-size=\"9\">" + Formatted("%.2f", value) + "</text>\n";
+        for (const auto& [value, colour] : {std::pair{row.first, "#1f5fbf"}, std::pair{row.second, "#c0392b"}}) {
+            const double from = at(std::min(0.0, shown(value)));
+            const double to = at(std::max(0.0, shown(value)));
+            svg += "<rect x=\"" + Formatted("%.1f", from) + "\" y=\"" + std::to_string(barY) + "\" width=\"" +
+                   Formatted("%.1f", to - from) + "\" height=\"10\" fill=\"" + colour + "\"/>\n";
+            svg += "<text x=\"" + Formatted("%.1f", at(std::max(0.0, shown(value))) + 4) + "\" y=\"" +
+                   std::to_string(barY + 9) + "\" font-size=\"9\">" + Formatted("%.2f", value) + "</text>\n";
             barY += 11;
         }
         y += 30;
     }
-    svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"0\" x2=\"" + std::to_string(kLeft) + "\" y2=\"" +
-           std::to_string(y) + "\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n";
-    svg += "<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(y + 14) +
-           "\" font-size=\"11\">blue: temporal error, red: flicker (dashed line: the ideal, 0)</text>\n";
+    // The axis with its ticks and numbers, the zero line and the reference.
+    svg += "<line x1=\"" + Formatted("%.1f", at(low)) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
+           Formatted("%.1f", at(high)) + "\" y2=\"" + std::to_string(y) + "\" stroke=\"#555\"/>\n";
+    for (double tick = low; tick <= high + step / 2; tick += step) {
+        const double x = at(tick);
+        svg += "<line x1=\"" + Formatted("%.1f", x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" + Formatted("%.1f", x) +
+               "\" y2=\"" + std::to_string(y + 4) + "\" stroke=\"#555\"/>\n";
+        svg += "<text x=\"" + Formatted("%.1f", x) + "\" y=\"" + std::to_string(y + 15) +
+               "\" font-size=\"9\" text-anchor=\"middle\">" + Formatted("%g", std::fabs(tick) < step / 1e6 ? 0.0 : tick) +
+               "</text>\n";
+    }
+    svg += "<line x1=\"" + Formatted("%.1f", at(0.0)) + "\" y1=\"0\" x2=\"" + Formatted("%.1f", at(0.0)) + "\" y2=\"" +
+           std::to_string(y) + "\" stroke=\"#555\"/>\n";
+    if (reference != 0.0) {
+        svg += "<line x1=\"" + Formatted("%.1f", at(reference)) + "\" y1=\"0\" x2=\"" + Formatted("%.1f", at(reference)) +
+               "\" y2=\"" + std::to_string(y) + "\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n";
+    }
+    svg += "<text x=\"0\" y=\"" + std::to_string(y + 30) + "\" font-size=\"11\">" + EscapeHtml(axis) + "</text>\n";
+    svg += "<text x=\"0\" y=\"" + std::to_string(y + 46) + "\" font-size=\"11\">" + EscapeHtml(key) + "</text>\n";
     return svg + "</svg>\n";
 }
 
-std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
-    constexpr double kScale = 120.0;  // pixels per unit
-    const int rows = static_cast<int>(findings.filters.size());
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"" +
-                      std::to_string(rows * 30 + 30) + "\">\n<title>" + DeviceName(findings.device) +
-                      ": sharpness and extra detail</title>\n";
-    int y = 10;
-    for (const FilterRow& row : findings.filters) {
-        // A figure read from a file may be no number: no bar then.
-        const auto bar = [](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 2.0) : 0.0; };
-        const double sharp = bar(row.figures.sharpness);
-        const double extra = bar(row.figures.extraDetail);
-        svg += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\" font-size=\"11\">" + ModeName(row) + "</text>\n";
-        svg += "<rect x=\"150\" y=\"" + std::to_string(y) + "\" width=\"" + Formatted("%.1f", sharp * kScale) +
-               "\" height=\"10\" fill=\"#1f5fbf\"/>\n";
-        svg += "<rect x=\"150\" y=\"" + std::to_string(y + 11) + "\" width=\"" + Formatted("%.1f", extra * kScale) +
-               "\" height=\"10\" fill=\"#c0392b\"/>\n";
-        y += 30;
+double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
+
+}  // namespace
+
+std::string ShimmerBarsSvg(Device device, const std::vector<ShimmerRow>& rows) {
+    std::vector<BarRow> bars;
+    double low = 0.0, high = 1.0;
+    for (const ShimmerRow& row : rows) {
+        bars.push_back({ModeName(row), row.figures.temporalError.all, row.figures.flicker.all});
+        low = std::min({low, Finite(row.figures.temporalError.all), Finite(row.figures.flicker.all)});
+        high = std::max({high, Finite(row.figures.temporalError.all), Finite(row.figures.flicker.all)});
     }
-    svg += "<line x1=\"" + Formatted("%.0f", 150 + kScale) + "\" y1=\"0\" x2=\"" + Formatted("%.0f", 150 + kScale) +
-           "\" y2=\"" + std::to_string(y) + "\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n";
-    svg += "<text x=\"150\" y=\"" + std::to_string(y + 14) +
-           "\" font-size=\"11\">blue: sharpness (dashed line = 1), red: extra detail</text>\n";
-    return svg + "</svg>\n";
+    return BarsSvg(std::string(DeviceName(device)) + ": temporal error and flicker against the ideal", bars, low, high,
+                   "8-bit steps per channel; the ideal has 0 of both",
+                   "blue: temporal error; red: flicker (above 0 sparkles, below 0 smoother than the ideal)", 0.0);
+}
+
+std::string DetailBarsSvg(const DeviceTextureFindings& findings) {
+    std::vector<BarRow> bars;
+    double high = 1.0;
+    for (const FilterRow& row : findings.filters) {
+        bars.push_back({ModeName(row), row.figures.sharpness, row.figures.extraDetail});
+        high = std::max({high, std::min(Finite(row.figures.sharpness), 2.0), std::min(Finite(row.figures.extraDetail), 2.0)});
+    }
+    return BarsSvg(std::string(DeviceName(findings.device)) + ": sharpness and extra detail", bars, 0.0, high,
+                   "ratio to the ideal's fine detail (dashed: 1, the ideal's)",
+                   "blue: sharpness (below 1 blurred); red: extra detail the ideal lacks", 1.0);
 }
 
 std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
@@ -206,13 +247,31 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
     constexpr double kRadius = 140.0;
     static const char* const colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
                                           "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"340\" viewBox=\"0 0 320 340\">\n";
+    const std::size_t levels = std::min(rings.shown.size(), rings.asked.size());
+    const int keyRows = static_cast<int>((levels + 4) / 5);
+    const int height = 360 + 16 * keyRows;
+    // A margin left of the circle for the 270-degree tick's number.
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"336\" height=\"" + std::to_string(height) +
+                      "\" viewBox=\"-12 0 336 " + std::to_string(height) + "\">\n";
     svg += "<title>" + EscapeHtml(title) + "</title>\n";
     char text[256];
     for (int ring = 1; ring <= 4; ++ring) {
         std::snprintf(text, sizeof text,
-                      "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"none\" stroke=\"#ddd\"/>\n", kCentre, kCentre,
-                      kRadius * ring / 4);
+                      "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"none\" stroke=\"#ddd\"/>\n"
+                      "<text x=\"%.1f\" y=\"%.1f\" font-size=\"8\" fill=\"#777\">%.2f</text>\n",
+                      kCentre, kCentre, kRadius * ring / 4, kCentre + 2, kCentre - kRadius * ring / 4 + 9, ring / 4.0);
+        svg += text;
+    }
+    // Angle about the tube's axis: 0 degrees up, growing clockwise, as the bins are laid out.
+    for (int degrees = 0; degrees < 360; degrees += 45) {
+        const double angle = degrees * std::numbers::pi / 180;
+        std::snprintf(text, sizeof text,
+                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#999\"/>\n"
+                      "<text x=\"%.1f\" y=\"%.1f\" font-size=\"9\" text-anchor=\"middle\">%d&#176;</text>\n",
+                      kCentre + kRadius * std::sin(angle), kCentre - kRadius * std::cos(angle),
+                      kCentre + (kRadius + 5) * std::sin(angle), kCentre - (kRadius + 5) * std::cos(angle),
+                      kCentre + (kRadius + 13) * std::sin(angle), kCentre - (kRadius + 13) * std::cos(angle) + 3,
+                      degrees);
         svg += text;
     }
     const auto path = [&](const std::vector<double>& begins, const char* colour, bool dashed) {
@@ -235,10 +294,18 @@ std::string LevelRingsSvg(const LevelRings& rings, const std::string& title) {
         path(rings.asked[level], colour, true);
         path(rings.shown[level], colour, false);
     }
-    std::snprintf(text, sizeof text,
-                  "<text x=\"4\" y=\"334\" font-size=\"11\">radius: distance along the tube where level 1, 2, ... "
-                  "begins</text>\n");
-    svg += text;
+    svg += "<text x=\"4\" y=\"334\" font-size=\"11\">radius: distance along the tube (0 to 1) where each level "
+           "begins</text>\n<text x=\"4\" y=\"348\" font-size=\"11\">solid: shown; dashed: asked for by the rules</text>\n";
+    // The key: which colour is which level.
+    for (std::size_t level = 0; level < levels; ++level) {
+        const int x = 4 + static_cast<int>(level % 5) * 62;
+        const int y = 358 + static_cast<int>(level / 5) * 16;
+        std::snprintf(text, sizeof text,
+                      "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"8\" fill=\"%s\"/>"
+                      "<text x=\"%d\" y=\"%d\" font-size=\"10\">level %zu</text>\n",
+                      x, y, colours[level % 10], x + 15, y + 8, level + 1);
+        svg += text;
+    }
     svg += "</svg>\n";
     return svg;
 }

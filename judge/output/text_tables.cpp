@@ -89,7 +89,8 @@ std::string FormatShimmerTable(Device device, const std::vector<ShimmerRow>& row
                   DeviceName(device), frames, speed);
     std::string text = line;
     text += "temporal error: mean |(frame change) - (ideal change)| from one frame to the next; flicker: RMS of the "
-            "frames' second difference minus the ideal's (above 0: sparkle the ideal lacks; the ideal has 0 of both)\n";
+            "frames' second difference minus the ideal's (above 0: sparkle the ideal lacks; below 0: smoother than the "
+            "ideal; the ideal has 0 of both)\n";
     text += "filter       mip   temporal: all   near    mid    far   flicker: all   near    mid    far\n";
     for (const ShimmerRow& row : rows) {
         const ShimmerFigures& f = row.figures;

@@ -146,6 +146,8 @@ CachedIdeal ReadIdeal(const std::string& path) {
     if (Checksum(header.width, header.height, image.channels) != header.checksum) {
         return Damaged("its checksum does not match");
     }
+    // Marks the entry used, so that the entries kept are those still read.
+    ::futimens(fd, nullptr);
     CachedIdeal entry;
     entry.image = std::move(image);
     return entry;
@@ -164,7 +166,7 @@ bool WriteIdeal(const std::string& path, const FloatImage& image) {
     std::memcpy(bytes.data(), &header, sizeof header);
     std::memcpy(bytes.data() + sizeof header, image.channels.data(), image.channels.size() * sizeof(float));
     if (files::WriteWholeFile(path.c_str(), bytes) != 0) return false;
-    KeepCacheUnder(folder.string(), IdealCacheLimit());
+    KeepCacheUnder(folder.string(), IdealCacheLimit(), BuildOfEntry(std::filesystem::path(path).filename().string()));
     return true;
 }
 
@@ -179,10 +181,31 @@ std::uintmax_t IdealCacheLimit() {
     return kDefaultCacheLimit;
 }
 
-void KeepCacheUnder(const std::string& folder, std::uintmax_t limit) {
+namespace {
+
+bool IsEntryName(const std::string& name) { return name.rfind("ideal-", 0) == 0 && name.ends_with(".f32"); }
+bool IsLeftoverName(const std::string& name) {
+    return name.rfind("ideal-", 0) == 0 && name.find(".f32.tmp") != std::string::npos;
+}
+
+bool g_useIdealCache = true;
+
+}  // namespace
+
+void UseIdealCache(bool use) { g_useIdealCache = use; }
+bool IdealCacheUsed() { return g_useIdealCache; }
+
+std::string BuildOfEntry(const std::string& fileName) {
+    if (!IsEntryName(fileName)) return std::string();
+    const std::size_t end = fileName.find('-', 6);
+    return end == std::string::npos ? std::string() : fileName.substr(6, end - 6);
+}
+
+void KeepCacheUnder(const std::string& folder, std::uintmax_t limit, const std::string& keepBuild) {
     namespace fs = std::filesystem;
     struct Entry {
-        fs::file_time_type written;
+        bool otherBuild;
+        fs::file_time_type used;
         std::uintmax_t bytes;
         fs::path path;
     };
@@ -193,25 +216,69 @@ void KeepCacheUnder(const std::string& folder, std::uintmax_t limit) {
     for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
         const std::string name = item.path().filename().string();
         if (name.rfind("ideal-", 0) != 0 || !item.is_regular_file(error)) continue;
-        const fs::file_time_type written = item.last_write_time(error);
+        const fs::file_time_type used = item.last_write_time(error);
         if (error) continue;
         // What a run killed outright (no handler can run) left half-written.
-        if (name.find(".f32.tmp") != std::string::npos) {
-            if (now - written > std::chrono::hours(1)) fs::remove(item.path(), error);
+        if (IsLeftoverName(name)) {
+            if (now - used > std::chrono::hours(1)) fs::remove(item.path(), error);
             continue;
         }
-        if (!name.ends_with(".f32")) continue;
+        if (!IsEntryName(name)) continue;
         const std::uintmax_t bytes = item.file_size(error);
         if (error) continue;
-        entries.push_back({written, bytes, item.path()});
+        entries.push_back({!keepBuild.empty() && BuildOfEntry(name) != keepBuild, used, bytes, item.path()});
         total += bytes;
     }
-    // Oldest first: an entry written long ago is the likeliest to be of an old build.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+    // Other builds' entries first (nothing reads them again), then the least recently used.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.otherBuild != b.otherBuild) return a.otherBuild;
+        return a.used < b.used;
+    });
     for (const Entry& entry : entries) {
         if (total <= limit) break;
         if (fs::remove(entry.path, error)) total -= entry.bytes;
     }
+}
+
+std::vector<CacheEntry> ListIdealCache(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<CacheEntry> entries;
+    std::error_code error;
+    for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        struct stat status {};
+        if (!IsEntryName(name) || ::lstat(item.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        entries.push_back({name, BuildOfEntry(name), static_cast<std::uintmax_t>(status.st_size),
+                           static_cast<std::int64_t>(status.st_mtim.tv_sec)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const CacheEntry& a, const CacheEntry& b) {
+        return a.lastUsed != b.lastUsed ? a.lastUsed < b.lastUsed : a.name < b.name;
+    });
+    return entries;
+}
+
+bool ClearIdealCache(const std::string& folder, int& removed, std::string& reason) {
+    namespace fs = std::filesystem;
+    removed = 0;
+    std::error_code error;
+    std::vector<fs::path> doomed;
+    for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        // Only the cache's own files: whatever else the folder holds is not ours to remove.
+        if (IsEntryName(name) || IsLeftoverName(name)) doomed.push_back(item.path());
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        reason = "cannot read the cache folder " + folder + ": " + error.message();
+        return false;
+    }
+    for (const fs::path& path : doomed) {
+        if (!fs::remove(path, error) && error) {
+            reason = "cannot remove " + path.string() + ": " + error.message();
+            return false;
+        }
+        ++removed;
+    }
+    return true;
 }
 
 }  // namespace judge

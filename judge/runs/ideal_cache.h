@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "judge/measure/float_image.h"
 
@@ -38,8 +39,30 @@ bool WriteIdeal(const std::string& path, const FloatImage& image);
 constexpr std::uintmax_t kDefaultCacheLimit = std::uintmax_t{1} << 30;
 std::uintmax_t IdealCacheLimit();
 
-// Removes the oldest entries of `folder` until the rest take at most `limit`
-// bytes, and temporary files that a run killed outright left over an hour ago.
-void KeepCacheUnder(const std::string& folder, std::uintmax_t limit);
+// Removes entries of `folder` until the rest take at most `limit` bytes:
+// first those of builds other than `keepBuild` (no run of this program reads
+// them again), then the least recently used (reading an entry marks it used).
+// Also temporary files that a run killed outright left over an hour ago.
+void KeepCacheUnder(const std::string& folder, std::uintmax_t limit, const std::string& keepBuild = "");
+
+// The build an entry's file name belongs to; empty for a name that is no entry's.
+std::string BuildOfEntry(const std::string& fileName);
+
+// Every entry of the cache folder, least recently used first.
+struct CacheEntry {
+    std::string name;
+    std::string build;
+    std::uintmax_t bytes = 0;
+    std::int64_t lastUsed = 0;  // seconds since 1970, UTC
+};
+std::vector<CacheEntry> ListIdealCache(const std::string& folder);
+
+// Removes every entry (and leftover temporary file); false with the reason
+// when one cannot be removed.
+bool ClearIdealCache(const std::string& folder, int& removed, std::string& reason);
+
+// Off (--no-cache), ideals are neither read from the cache nor written to it.
+void UseIdealCache(bool use);
+bool IdealCacheUsed();
 
 }  // namespace judge

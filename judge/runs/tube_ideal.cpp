@@ -18,7 +18,7 @@ TubeIdealResult TubeIdeal(const OpenReference& openReference, double phase, int 
     }
     // One cache file for every phase that draws the same picture.
     phase = PhaseInPeriod(phase);
-    const std::string folder = IdealCacheFolder();
+    const std::string folder = IdealCacheUsed() ? IdealCacheFolder() : std::string();
     if (!folder.empty()) result.cachePath = IdealCachePath(folder, BuildId(), phase, perAxis);
     if (!result.cachePath.empty()) {
         CachedIdeal cached = ReadIdeal(result.cachePath);

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-from headless_chromium import chromium_or_skip, fail, probe_page
+from headless_chromium import check_layout, chromium_or_skip, fail, probe_page
 
 
 def judge(program, folder, *arguments):
@@ -41,6 +41,7 @@ def main():
         if broken:
             fail("%d pictures did not load" % broken)
         print("%d plots drawn" % drawn)
+        check_layout(browser, folder, page)
 
 
 if __name__ == "__main__":

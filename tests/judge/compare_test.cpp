@@ -3,14 +3,17 @@
 // that is no result file ends compare with one line and exit 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
 #include "judge/output/comparison.h"
+#include "judge/output/regressions.h"
 #include "judge/output/results_json.h"
 #include "judge/output/summary.h"
+#include "tests/judge/files/result_fixture.h"
 #include "tests/judge/judge_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -216,14 +219,17 @@ TEST(CompareRuns, MarksTheBestAndListsWhatWasMeasuredOtherwise) {
                   "run 2 REF, level of detail with anisotropic filtering: measured with phase 100, not phase 0 (as "
                   "run 1 HAL)"}));
 
-    const std::string text = judge::ComparisonText(runs, comparison);
+    const judge::Regressions regressions = judge::JudgeRegressions(comparison, judge::kDefaultTolerance);
+    const std::string text = judge::ComparisonText(runs, comparison, regressions);
     EXPECT_NE(text.find("| *0.0700"), std::string::npos) << "run 2 is best at 4 samples\n" << text;
     EXPECT_NE(text.find("| *  4.00"), std::string::npos) << "run 3 filters best\n" << text;
     EXPECT_NE(text.find("run 1: a.json\nHAL device: Test <GPU> & co, OpenGL 4.5 [vendor 10de]\n"), std::string::npos)
         << "an id the driver does not give is left out\n"
         << text;
-    const std::string page = judge::ComparisonPage(runs, comparison);
-    EXPECT_NE(page.find("<td class=\"best\">0.0700</td>"), std::string::npos);
+    const std::string page = judge::ComparisonPage(runs, comparison, regressions);
+    EXPECT_NE(page.find("<td class=\"best better\">0.0700<span class=\"verdict\">better</span></td>"),
+              std::string::npos)
+        << "best in its row and better than run 1's 0.0720";
     EXPECT_NE(page.find("<td class=\"best\">4.00</td>"), std::string::npos);
     EXPECT_EQ(page.find("<GPU>"), std::string::npos) << "names read from a file never become markup";
     EXPECT_NE(page.find("Test &lt;GPU&gt; &amp; co"), std::string::npos);
@@ -249,6 +255,166 @@ TEST(CompareRuns, SaysWhichSharedFiguresDiffer) {
     EXPECT_EQ(sentences[0].find("run 2 REF against run 1 HAL: "), 0u) << sentences[0];
     // 4 samples: the mean error and with it the 95th percentile.
     EXPECT_EQ(sentences[1].find("run 3 REF against run 2 REF: 2 of the "), 0u) << sentences[1];
+}
+
+// A run with motion rows: the fan's crawl at 1 and 4 samples, the tube's
+// shimmer with one setting.
+judge::Results MadeMotionRun(int frames, double speed, double crawlError, double flicker) {
+    judge::Results results = MadeRun(Device::Ref, 0.0720, 3.0);
+    results.settings.frames = frames;
+    results.settings.speed = speed;
+    judge::DeviceMotionFindings& motion = results.devices[0].motion;
+    for (int samples : {1, 4}) {
+        judge::CrawlRow row;
+        row.samples = samples;
+        row.figures = {1224803, {crawlError / samples, crawlError * 2 / samples}, 0.01 * samples};
+        row.limit = {1224803, {crawlError / samples / 2, crawlError / samples}, 0.005 * samples};
+        motion.crawl.push_back(row);
+    }
+    judge::ShimmerRow row;
+    row.filter = judge::TextureFilter::Linear;
+    row.figures.temporalError = {2.0, {1.0, 2.0, 3.0}};
+    row.figures.flicker = {flicker, {flicker, flicker, flicker}};
+    motion.shimmer.push_back(std::move(row));
+    return results;
+}
+
+// What a later run's figures are called against the first's: the tolerance
+// is relative to the first's figure, lower errors are better, sharpness is
+// better nearer 1 and flicker nearer 0, and a limit is nobody's figure.
+TEST(CompareForRegressions, JudgesEachFigureAgainstTheFirstRun) {
+    struct Case {
+        const char* what;
+        judge::Results later;
+        double tolerance;
+        int worse, better;
+        const char* line;  // one of the changed figures, as listed
+    };
+    const auto edited = [](auto edit) {
+        judge::Results run = MadeRun(Device::Ref, 0.0720, 3.0);
+        edit(run.devices[0]);
+        return run;
+    };
+    const std::vector<Case> cases{
+        {"the same run", MadeRun(Device::Ref, 0.0720, 3.0), judge::kDefaultTolerance, 0, 0, nullptr},
+        {"1.4% more edge error, within 2%", MadeRun(Device::Ref, 0.0730, 3.0), judge::kDefaultTolerance, 0, 0, nullptr},
+        {"1.4% more edge error, no tolerance", MadeRun(Device::Ref, 0.0730, 3.0), 0.0, 2, 0,
+         "worse: run 2 REF, edges, 4 samples, mean error 0.073, was 0.072 (run 1 REF)"},
+        {"more edge error", MadeRun(Device::Ref, 0.0800, 3.0), judge::kDefaultTolerance, 2, 0,
+         "worse: run 2 REF, edges, 4 samples, 95th pct 0.2, was 0.18 (run 1 REF)"},
+        {"less filter error", MadeRun(Device::Ref, 0.0720, 2.0), judge::kDefaultTolerance, 0, 8,
+         "better: run 2 REF, filtering anisotropic, mip on, mean abs 2, was 3 (run 1 REF)"},
+        {"only the limit moved", edited([](judge::DeviceResults& d) { d.fan.edges[2].limit = {0.01, 0.02}; }),
+         judge::kDefaultTolerance, 0, 0, nullptr},
+        {"a count refused that was offered",
+         edited([](judge::DeviceResults& d) { d.fan.edges[2] = Edge(4, 0, 0, true); }), judge::kDefaultTolerance, 1,
+         0, "worse: run 2 REF, edges, 4 samples, offered 0, was 1 (run 1 REF)"},
+        {"sharpness from 1.02 to 0.99 is nearer 1",
+         edited([](judge::DeviceResults& d) { d.texture.filters[1].figures.sharpness = 0.99; }),
+         judge::kDefaultTolerance, 0, 1, "better: run 2 REF, filtering anisotropic, mip on, sharpness 0.99, was 1.02"},
+        {"sharpness from 1.02 to 1.1 is further",
+         edited([](judge::DeviceResults& d) { d.texture.filters[1].figures.sharpness = 1.1; }),
+         judge::kDefaultTolerance, 1, 0, "worse: run 2 REF, filtering anisotropic, mip on, sharpness 1.1, was 1.02"},
+        {"fewer coverage levels", edited([](judge::DeviceResults& d) { d.fan.edges[2].figures.levels = 3; }),
+         judge::kDefaultTolerance, 1, 0, "worse: run 2 REF, edges, 4 samples, levels 3, was 5"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<judge::Results> runs{MadeRun(Device::Ref, 0.0720, 3.0), c.later};
+        const judge::Comparison comparison = judge::CompareRuns(runs, {"a", "b"});
+        const judge::Regressions regressions = judge::JudgeRegressions(comparison, c.tolerance);
+        EXPECT_EQ(regressions.worse, c.worse) << c.what;
+        EXPECT_EQ(regressions.better, c.better) << c.what;
+        EXPECT_GT(regressions.same, 0) << c.what;
+        const std::vector<std::string> lines = judge::ChangedFigureLines(comparison, regressions);
+        if (c.line != nullptr) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.find(c.line) == 0; }))
+                << c.what << "\n" << testing::PrintToString(lines);
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.what << "\n" << testing::PrintToString(lines);
+        }
+    }
+}
+
+TEST(CompareForRegressions, MotionIsComparedOnlyOverTheSameFramesAndSpeed) {
+    const std::vector<judge::Results> runs{MadeMotionRun(32, 100, 0.2, -0.17), MadeMotionRun(32, 100, 0.3, 0.17),
+                                           MadeMotionRun(64, 100, 0.2, -0.17), MadeMotionRun(32, 50, 0.2, -0.17)};
+    const judge::Comparison comparison = judge::CompareRuns(runs, {"a", "b", "c", "d"});
+    EXPECT_EQ(comparison.crawl, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(comparison.shimmer, (std::vector<std::size_t>{0, 1}));
+    for (const char* sentence :
+         {"run 3 REF, the fan's crawl: measured with 64 frames, not 32 frames (as run 1 REF)",
+          "run 4 REF, the tube's shimmer: measured with speed 50, not speed 100 (as run 1 REF)"}) {
+        EXPECT_NE(std::find(comparison.notComparable.begin(), comparison.notComparable.end(), sentence),
+                  comparison.notComparable.end())
+            << sentence << "\n" << testing::PrintToString(comparison.notComparable);
+    }
+    // Flicker of the opposite sign but the same size is neither better nor worse.
+    const judge::Regressions regressions = judge::JudgeRegressions(comparison, judge::kDefaultTolerance);
+    EXPECT_EQ(regressions.Of(1, judge::ShimmerFigureName("linear, mip on", "flicker")), judge::Verdict::Same);
+    EXPECT_EQ(regressions.Of(1, judge::CrawlFigureName(4, "mean error")), judge::Verdict::Worse);
+    const std::string text = judge::ComparisonText(runs, comparison, regressions);
+    EXPECT_NE(text.find("the fan's crawl over consecutive frames"), std::string::npos) << text;
+    EXPECT_NE(text.find("flicker -0.170"), std::string::npos) << text;
+    const std::string page = judge::ComparisonPage(runs, comparison, regressions);
+    EXPECT_NE(page.find("<td class=\"worse\">0.0750<span class=\"verdict\">worse</span></td>"), std::string::npos)
+        << "4 samples: 0.3 / 4 against 0.2 / 4";
+}
+
+// compare guarding a change in CI: a run against itself passes, a run whose
+// edges got worse fails with status 1 and says which figures.
+TEST(CompareForRegressions, FailOnWorseEndsWithStatusOne) {
+    testsupport::ScratchFolder folder;
+    const fs::path root = folder.Path();
+    WriteText(root / "before.json", judgetest::SmallRunText());
+    judge::Results worse = judgetest::SmallRun();
+    worse.devices[0].fan.edges[0].figures.error = {0.06, 0.15};
+    WriteText(root / "after.json", judge::ResultsJson(worse));
+
+    const JudgeRun self = RunJudge("compare before.json before.json --fail-on-worse -o self", root);
+    EXPECT_EQ(self.status, 0) << self.output;
+    EXPECT_NE(self.output.find("\n0 worse, 0 better, "), std::string::npos) << self.output;
+
+    const std::string guard = "compare --baseline before.json after.json --label before --label after --fail-on-worse";
+    const JudgeRun failed = RunJudge(guard + " -o failed", root);
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("\n2 worse, 0 better, "), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("worse: after REF, edges, 4 samples, mean error 0.06, was 0.05 (before REF)"),
+              std::string::npos)
+        << failed.output;
+    EXPECT_TRUE(fs::exists(root / "failed" / "index.html")) << "the page is written all the same";
+    // Within a tolerance of 25% the same run passes.
+    EXPECT_EQ(RunJudge(guard + " --tolerance 0.25 -o tolerated", root).status, 0);
+    EXPECT_EQ(RunJudge("compare before.json after.json -o reported", root).status, 0)
+        << "without --fail-on-worse a worse figure is reported, not failed";
+}
+
+// The summary judges: HAL against REF setting by setting where one run has
+// both, the count furthest from its limit, and what crawls and shimmers most.
+TEST(Summary, JudgesFromTheFigures) {
+    judge::Results both = MadeRun(Device::Hal, 0.0734, 6.3);
+    both.devices.push_back(MadeRun(Device::Ref, 0.0720, 3.0).devices[0]);
+    const std::string text = judge::SummaryText({both});
+    for (const char* sentence :
+         {"HAL against REF\n", "Edges, 4 samples: HAL's edge error 1.02 times REF's (0.0734 against 0.0720).",
+          "anisotropic, mip on: HAL's texture error 2.10 times REF's (6.30 against 3.00).",
+          "point, mip off: HAL's texture error 1.00 times REF's (13.00 against 13.00).",
+          "Furthest from what its sample count could do: 4 samples, 1.35 times the limit."}) {
+        EXPECT_NE(text.find(sentence), std::string::npos) << sentence << "\n" << text;
+    }
+    EXPECT_EQ(text.find("Edges, 2 samples: HAL"), std::string::npos) << "HAL refuses 2 samples\n" << text;
+    EXPECT_EQ(judge::SummaryText({MadeRun(Device::Ref, 0.0720, 3.0)}).find("HAL against REF"), std::string::npos);
+
+    judge::Results moving = MadeMotionRun(32, 100, 0.2, -0.17);
+    judge::ShimmerRow busier;
+    busier.filter = judge::TextureFilter::Point;
+    busier.figures.temporalError.all = 6.29;
+    moving.devices[0].motion.shimmer.push_back(busier);
+    const std::string motion = judge::SummaryText({moving});
+    for (const char* sentence : {"Edges crawl most at 1 sample (temporal error 0.2000).",
+                                 "The texture shimmers most with point, mip on (temporal error 6.29 steps per channel)."}) {
+        EXPECT_NE(motion.find(sentence), std::string::npos) << sentence << "\n" << motion;
+    }
 }
 
 TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
@@ -295,9 +461,16 @@ TEST(Summary, SpeaksOfTheFiguresItIsMadeOf) {
          {"In motion, 9 samples: edges crawl with a temporal error of 0.0472, 1.29 times the best any 9-sample "
           "pattern can do (0.0365); 14.8% of the pixel steps pop.",
           "Texture shimmer: least flicker with linear, mip on (1.29 steps per channel beyond the ideal's, temporal "
-          "error 2.10), most with point, mip off (41.82)."}) {
+          "error 2.10), most with point, mip off (41.82 steps per channel beyond the ideal's)."}) {
         EXPECT_NE(motion.find(sentence), std::string::npos) << sentence << "\n" << motion;
     }
+    // Flicker below 0 is said to be smoother than the ideal, not sparkle beyond it.
+    moving.devices[0].motion.shimmer[1].figures.flicker.all = -0.17;
+    const std::string smoother = judge::SummaryText({moving});
+    EXPECT_NE(smoother.find("least flicker with linear, mip on (-0.17 steps per channel below the ideal's: smoother "
+                            "than it, temporal error 2.10)"),
+              std::string::npos)
+        << smoother;
 }
 
 struct BadFile {
@@ -363,7 +536,10 @@ TEST(CompareBadFiles, APositionOffThePixelIsRefused) {
 
 TEST(CompareUsage, NeedsTwoRunsAndAFolder) {
     testsupport::ScratchFolder folder;
-    for (const char* arguments : {"compare a.json -o out", "compare a.json b.json"}) {
+    for (const char* arguments : {"compare a.json -o out", "compare a.json b.json", "compare --baseline a.json -o out",
+                                  "compare a.json b.json --label x --label y --label z -o out",
+                                  "compare a.json b.json --tolerance -1 -o out",
+                                  "compare a.json b.json --tolerance nan -o out"}) {
         const JudgeRun run = RunJudge(arguments, folder.Path());
         EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
         EXPECT_NE(run.output.find("Usage:"), std::string::npos) << run.output;
@@ -381,21 +557,30 @@ TEST(CompareRealRuns, TwoGlDriversSideBySideAndARunWithItself) {
     const JudgeRun softpipe = RunJudge("edges --device hal --samples 1,4 --json softpipe.json", folder.Path(),
                                        "GALLIUM_DRIVER=softpipe");
     ASSERT_EQ(softpipe.status, 0) << softpipe.output;
-    const JudgeRun both = RunJudge("compare llvmpipe.json softpipe.json -o both", folder.Path());
+    const JudgeRun both =
+        RunJudge("compare llvmpipe.json softpipe.json --label llvmpipe --label softpipe -o both", folder.Path());
     ASSERT_EQ(both.status, 0) << both.output;
-    EXPECT_NE(both.output.find("run 1: llvmpipe.json\nHAL device: llvmpipe"), std::string::npos) << both.output;
-    EXPECT_NE(both.output.find("run 2: softpipe.json\nHAL device: softpipe"), std::string::npos) << both.output;
-    EXPECT_NE(both.output.find("run 2 HAL against run 1 HAL: "), std::string::npos) << both.output;
-    EXPECT_NE(both.output.find("| run 1 HAL "), std::string::npos) << both.output;
-    EXPECT_NE(both.output.find("| run 2 HAL "), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("llvmpipe: llvmpipe.json\nHAL device: llvmpipe"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("softpipe: softpipe.json\nHAL device: softpipe"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("softpipe HAL against llvmpipe HAL: "), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("| llvmpipe HAL "), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("| softpipe HAL "), std::string::npos) << both.output;
+    // softpipe refuses the 4 samples llvmpipe offers.
+    EXPECT_NE(both.output.find("worse: softpipe HAL, edges, 4 samples, offered 0, was 1 (llvmpipe HAL)"),
+              std::string::npos)
+        << both.output;
     std::ifstream page(fs::path(folder.Path()) / "both" / "index.html");
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("softpipe"), std::string::npos);
     EXPECT_NE(html.find("llvmpipe"), std::string::npos);
 
-    const JudgeRun self = RunJudge("compare llvmpipe.json llvmpipe.json -o self", folder.Path());
+    // Unnamed runs are named by adapter and date, and one run given twice still by two names.
+    const JudgeRun self = RunJudge("compare llvmpipe.json llvmpipe.json --fail-on-worse -o self", folder.Path());
     ASSERT_EQ(self.status, 0) << self.output;
-    EXPECT_NE(self.output.find("run 2 HAL against run 1 HAL: all "), std::string::npos) << self.output;
+    const std::string name = "llvmpipe (LLVM";
+    EXPECT_EQ(self.output.find(name), 0u) << self.output;
+    EXPECT_NE(self.output.find("Z #2 HAL against " + name), std::string::npos) << self.output;
+    EXPECT_NE(self.output.find("0 worse, 0 better, "), std::string::npos) << self.output;
     EXPECT_NE(self.output.find(" figures they share are equal."), std::string::npos) << self.output;
 }
 

@@ -244,4 +244,47 @@ TEST(JudgeFiles, OptionsAreReadStrictly) {
     EXPECT_NE(run.output.find("2 frames at speed 0\n"), std::string::npos) << run.output;
 }
 
+// The cache stays under its limit through a tube motion run that makes an
+// ideal per frame, lists and clears its entries, and --no-cache keeps none.
+TEST(IdealCacheCommand, StaysUnderItsLimitListsAndClears) {
+    testsupport::ScratchFolder folder;
+    const fs::path root = folder.Path();
+    const fs::path cache = root / "cache" / "serrivue-judge";
+    const std::string environment = "XDG_CACHE_HOME='" + (root / "cache").string() + "' SERRIVUE_JUDGE_CACHE_MB=12";
+    const auto cached = [&] {
+        std::uintmax_t bytes = 0;
+        int entries = 0;
+        std::error_code error;
+        for (const fs::directory_entry& item : fs::directory_iterator(cache, error)) {
+            bytes += item.file_size();
+            ++entries;
+        }
+        return std::pair{entries, bytes};
+    };
+    const std::string motion = "motion --object tube --device ref --frames 6 --filter linear --mip on";
+    const JudgeRun fresh = RunJudge(motion + " --no-cache", root, environment);
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(cached().first, 0) << "--no-cache keeps nothing";
+
+    const JudgeRun run = RunJudge(motion, root, environment);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto [entries, bytes] = cached();
+    EXPECT_GT(entries, 0);
+    EXPECT_LE(bytes, 12u << 20) << "6 ideals of 5.5 MiB each against a limit of 12 MiB";
+    EXPECT_EQ(run.output.find("the cached ideal"), std::string::npos) << run.output;
+
+    const JudgeRun list = RunJudge("cache --list", root, environment);
+    ASSERT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("this build"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find(std::to_string(entries) + " ideal frames, "), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find(" of the 12.0 MiB limit"), std::string::npos) << list.output;
+
+    const JudgeRun clear = RunJudge("cache --clear", root, environment);
+    ASSERT_EQ(clear.status, 0) << clear.output;
+    EXPECT_NE(clear.output.find("removed " + std::to_string(entries) + " ideal frames"), std::string::npos)
+        << clear.output;
+    EXPECT_EQ(cached().first, 0);
+    EXPECT_EQ(RunJudge("cache --list --clear", root, environment).status, 2);
+}
+
 }  // namespace

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import tempfile
 
-from headless_chromium import chromium_or_skip, fail, probe_page, run_browser
+from headless_chromium import check_layout, chromium_or_skip, fail, probe_page, run_browser
 
 
 def main():
@@ -41,6 +41,7 @@ def main():
         if broken:
             fail("%d of %d pictures did not load" % (broken, images))
         print("%d pictures loaded" % images)
+        check_layout(browser, folder, page)
 
         # Each animated picture decoded by the browser: how many there are, how
         # many it takes for animations (4 frames, or fewer where the encoder

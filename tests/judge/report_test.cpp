@@ -83,12 +83,16 @@ TEST(ReportPage, ShowsEveryFigureAndMarksRefusedCounts) {
 
 TEST(ReportPage, IsSelfContained) {
     const std::string page = judge::ReportPage(Findings(), {1, 2, 4});
-    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<script src"), std::string::npos) << "its one script is its own";
     EXPECT_EQ(page.find("<link"), std::string::npos);
     EXPECT_EQ(std::regex_search(page, std::regex("(src|href)=\"[a-z]+:")), false) << "nothing from elsewhere";
     for (const std::string& source : ImageSources(page)) {
         EXPECT_EQ(source.find('/'), std::string::npos) << source << " lies beside the page";
+        EXPECT_NE(page.find("<a class=\"picture\" href=\"" + source + "\"><img"), std::string::npos)
+            << source << " opens whole from the page";
     }
+    EXPECT_FALSE(std::regex_search(page, std::regex("<img[^>]* (width|height)=")))
+        << "no picture is given a size of the page's own";
     EXPECT_NE(page.find("<svg"), std::string::npos);
 }
 
@@ -121,9 +125,13 @@ TEST(ReportPictures, CropsMagnifyByRepeatingPixels) {
 TEST(ReportPictures, DifferencesAreGreyWhereTheDevicesAgree) {
     judge::Image hal(2, 1, 0x808080u), ref(2, 1, 0x808080u);
     hal.At(1, 0) = 0x90807Fu;
-    const judge::Image difference = judge::DifferenceImage(hal, ref);
+    const judge::Image difference = judge::DifferenceImage(hal, ref, 1);
     EXPECT_EQ(difference.At(0, 0), 0x808080u);
     EXPECT_EQ(difference.At(1, 0), judge::Rgb(128 + 16, 128, 127));
+    // Amplified, a step's difference shows and a large one is held to the range.
+    const judge::Image amplified = judge::DifferenceImage(hal, ref, 16);
+    EXPECT_EQ(amplified.At(0, 0), 0x808080u);
+    EXPECT_EQ(amplified.At(1, 0), judge::Rgb(255, 128, 128 - 16));
     const judge::DifferenceFigures figures = judge::CompareFrames(hal, ref);
     EXPECT_EQ(figures.differing, 1);
     EXPECT_NEAR(figures.meanAbsolute, 17.0 / 6.0, 1e-12);

@@ -127,6 +127,40 @@ TEST(IdealCache, KeptUnderItsLimitOldestFirst) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ideal-2.f32", "ideal-3.f32", "notes.txt"}));
 }
 
+// Other builds' entries go first however recently they were used; then the
+// least recently used, where reading an entry counts as using it.
+TEST(IdealCache, OtherBuildsGoFirstThenTheLeastRecentlyUsed) {
+    testsupport::ScratchFolder folder;
+    const auto now = fs::file_time_type::clock::now();
+    const judge::FloatImage image = Made(64, 64);
+    const std::string names[] = {"ideal-this-0-8x8.f32", "ideal-this-1-8x8.f32", "ideal-this-2-8x8.f32",
+                                 "ideal-that-0-8x8.f32"};
+    int age = 40;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(judge::WriteIdeal(folder.Path() + "/" + name, image));
+        fs::last_write_time(folder.Path() + "/" + name, now - std::chrono::minutes(age));
+        age -= 10;
+    }
+    EXPECT_EQ(judge::BuildOfEntry(names[3]), "that");
+    EXPECT_EQ(judge::BuildOfEntry("notes.txt"), "");
+    // The oldest of this build is read, so the next oldest is the least recently used.
+    ASSERT_TRUE(judge::ReadIdeal(folder.Path() + "/" + names[0]).image.has_value());
+    const std::uintmax_t entry = fs::file_size(folder.Path() + "/" + names[0]);
+    judge::KeepCacheUnder(folder.Path(), 2 * entry, "this");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{names[0], names[2]}));
+
+    const std::vector<judge::CacheEntry> listed = judge::ListIdealCache(folder.Path());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, names[2]) << "least recently used first";
+    EXPECT_EQ(listed[0].bytes, entry);
+    int removed = 0;
+    std::string reason;
+    std::ofstream(folder.Path() + "/notes.txt") << "not the cache's";
+    ASSERT_TRUE(judge::ClearIdealCache(folder.Path(), removed, reason)) << reason;
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"notes.txt"}));
+}
+
 }  // namespace
 
 namespace {
