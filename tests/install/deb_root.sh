@@ -81,6 +81,14 @@ if [[ $(uname -m) == x86_64 ]]; then
         read -r cpu path <<<"$cpu_and_path"
         "$here/../cpus/emulated_programs.sh" "$qemu" "$cpu" "$path" "$root/usr/bin/serrivue" \
             "$root/usr/bin/serrivue-judge" || fail "the installed programs fail on $cpu"
+        # The viewer in a window of its own X server, driven by key presses:
+        # the usage box, FSAA, filters, object, fullscreen and back, both
+        # devices, a screenshot whose halves are black and white, ESC.
+        viewer=$tmp/serrivue-on-$cpu
+        printf '#!/bin/sh\nexec "%s" -cpu %s "%s" "$@"\n' "$qemu" "$cpu" "$root/usr/bin/serrivue" >"$viewer"
+        chmod +x "$viewer"
+        "$here/../x11/with_xvfb.sh" python3 "$here/../e2e/run_e2e.py" "$viewer" keys_and_screenshot ||
+            fail "the installed viewer fails on $cpu"
     done
 fi
 
