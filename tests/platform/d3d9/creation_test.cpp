@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "d3d9/runtime/inspect.h"
-#include "tests/d3d9/fake_backend.h"
+#include "tests/platform/d3d9/fake_backend.h"
 #include "tests/support/device_fixture.h"
 #include "testhooks/testhooks.h"
 #include "win32/win32.h"

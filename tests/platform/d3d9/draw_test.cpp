@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "tests/d3d9/fake_backend.h"
+#include "tests/platform/d3d9/fake_backend.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/d3d9/fake_backend.h"
+#include "tests/platform/d3d9/fake_backend.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

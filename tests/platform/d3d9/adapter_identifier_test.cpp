@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/d3d9/fake_backend.h"
+#include "tests/platform/d3d9/fake_backend.h"
 
 namespace {
 

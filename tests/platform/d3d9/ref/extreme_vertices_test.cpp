@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ref/ref_fixture.h"
+#include "tests/platform/d3d9/ref/ref_fixture.h"
 
 namespace {
 
