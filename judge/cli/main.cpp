@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9/ref/kernels.h"
+#include "d3d9/ref/thread_count.h"
 #include "judge/cli/commands.h"
 #include "judge/cli/interrupt.h"
 #include "judge/output/terminal_text.h"
@@ -43,9 +44,11 @@ int Usage(const CLI::App& app, const CLI::Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The reference device's instruction set is chosen before anything else, so
-    // that a refused SERRIVUE_REF_ISA ends every run the same way.
+    // The reference device's instruction set and thread count are chosen
+    // before anything else, so that a refused SERRIVUE_REF_ISA or
+    // SERRIVUE_THREADS ends every run the same way.
     d3d9::ref::ActiveKernels();
+    d3d9::ref::ThreadsToUse();
     CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");

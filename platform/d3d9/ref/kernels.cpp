@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "d3d9/ref/thread_count.h"
 
 namespace d3d9::ref {
 
@@ -111,9 +110,6 @@ const Kernels& KernelsFor(Isa isa) {
 namespace {
 
 const Kernels& ChooseOrExit() {
-    // Both programs ask for the kernels first thing; the thread count is
-    // settled then too, so a refused SERRIVUE_THREADS ends every run as early.
-    ThreadsToUse();
     std::string refusal;
     const std::optional<Isa> isa = ChooseIsa(std::getenv("SERRIVUE_REF_ISA"), FeaturesOfThisProcessor(), refusal);
     if (!isa) {

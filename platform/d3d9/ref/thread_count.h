@@ -39,8 +39,7 @@ std::optional<unsigned> ChooseThreads(const char* forced, unsigned available, st
 
 // The count every device starts with. The first call chooses; when
 // SERRIVUE_THREADS is refused it prints the reason on stderr and ends the
-// process with status 1 (ActiveKernels asks for it, so both programs meet a
-// refusal first thing).
+// process with status 1, so both programs ask for it first thing.
 unsigned ThreadsToUse();
 
 }  // namespace d3d9::ref

@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "d3d9/ref/kernels.h"
+#include "d3d9/ref/thread_count.h"
 #include "win32/quit_signals.h"
 #include "win32/win32.h"
 
@@ -18,9 +19,11 @@ bool IsSet(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The reference device's instruction set is chosen before anything else, so
-    // that a refused SERRIVUE_REF_ISA ends every run the same way.
+    // The reference device's instruction set and thread count are chosen
+    // before anything else, so that a refused SERRIVUE_REF_ISA or
+    // SERRIVUE_THREADS ends every run the same way.
     d3d9::ref::ActiveKernels();
+    d3d9::ref::ThreadsToUse();
     if (const std::optional<int> status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
     // SDL tries its video drivers in its own order, or the ones
     // SDL_VIDEODRIVER names; without either variable there is no display to
