@@ -1,5 +1,5 @@
-# Shared by the install tests: checks on an installed tree (a DESTDIR or a
-# package's root) whose programs live under ROOT/usr.
+# Shared by the install tests: the package built, and checks on an installed
+# tree (a DESTDIR or a package's root) whose programs live under ROOT/usr.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -32,4 +32,15 @@ check_programs_run() {
     local size
     size=$(stat -c %s "$work/shot.png")
     ((size > 1000)) || fail "serrivue-judge shot wrote $size bytes"
+}
+
+# Builds the Debian package with cpack into FOLDER and prints the path of the
+# one .deb it made.
+build_deb() {
+    local build=$1 folder=$2
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$folder/package" >"$folder/cpack.log" 2>&1 ||
+        { cat "$folder/cpack.log" >&2; fail "cpack -G DEB failed"; }
+    local debs=("$folder"/package/*.deb)
+    [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made ${#debs[@]} packages"
+    echo "${debs[0]}"
 }

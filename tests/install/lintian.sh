@@ -16,11 +16,7 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/package" >"$tmp/cpack.log" 2>&1 ||
-    { cat "$tmp/cpack.log" >&2; fail "cpack -G DEB failed"; }
-debs=("$tmp"/package/*.deb)
-[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made ${#debs[@]} packages"
-deb=${debs[0]}
+deb=$(build_deb "$build" "$tmp")
 
 status=0
 lintian --info --display-info --no-cfg "$deb" >"$tmp/lintian.txt" 2>&1 || status=$?
