@@ -27,46 +27,59 @@ std::string PaddedRight(std::string text, std::size_t width) {
     return text;
 }
 
-std::string EdgeTable(const Comparison& comparison) {
-    if (comparison.edges.empty()) return std::string();
+// A row for each sample count and a group of columns for each compared run:
+// "not tried", "refused" or the run's figures, the best marked, then the
+// limit columns of the first run that measured the count.
+template <typename Row>
+std::string CountTable(const Comparison& comparison, const std::vector<std::size_t>& columns,
+                       const std::vector<int>& counts, const std::string& title, const char* limitHeader,
+                       const Row* (*rowOf)(const ComparedColumn&, int), std::string (*figuresOf)(const Row&),
+                       std::string (*limitOf)(const Row&)) {
+    if (columns.empty()) return std::string();
     constexpr std::size_t kGroup = 27;
-    std::string text = "coverage error of the fan's edges (mean, 95th percentile, levels; " + std::string(kBestMark) +
-                       " least mean error in the row)\n";
+    std::string text = title + kBestMark + " least mean error in the row)\n";
     text += "samples ";
-    for (std::size_t i : comparison.edges) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
-    text += " | limit mean  limit 95th\n";
-    for (int samples : comparison.counts) {
+    for (std::size_t i : columns) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
+    text += std::string(" | ") + limitHeader + "\n";
+    for (int samples : counts) {
         text += Padded(std::to_string(samples), 7) + " ";
         const std::vector<std::size_t> best =
-            BestColumns(comparison, comparison.edges, [&](const ComparedColumn& column) -> std::optional<double> {
-                const EdgeRow* row = EdgeRowOf(column, samples);
+            BestColumns(comparison, columns, [&](const ComparedColumn& column) -> std::optional<double> {
+                const Row* row = rowOf(column, samples);
                 if (row == nullptr || row->refused) return std::nullopt;
                 return row->figures.error.mean;
             });
-        const EdgeRow* limit = nullptr;
-        for (std::size_t i : comparison.edges) {
-            const EdgeRow* row = EdgeRowOf(comparison.columns[i], samples);
+        const Row* limit = nullptr;
+        for (std::size_t i : columns) {
+            const Row* row = rowOf(comparison.columns[i], samples);
             if (row == nullptr) {
                 text += " | " + PaddedRight("not tried", kGroup);
             } else if (row->refused) {
                 text += " | " + PaddedRight("refused", kGroup);
             } else {
                 if (limit == nullptr) limit = row;
-                char cell[96];
-                std::snprintf(cell, sizeof cell, "%s%.4f  %8.4f  %4d", Has(best, i) ? kBestMark : " ",
-                              row->figures.error.mean, row->figures.error.p95, row->figures.levels);
-                text += " | " + PaddedRight(cell, kGroup);
+                text += " | " + PaddedRight((Has(best, i) ? kBestMark : " ") + figuresOf(*row), kGroup);
             }
         }
-        if (limit != nullptr) {
-            text += " | " + Padded(Formatted("%.4f", limit->limit.mean), 10) + "  " +
-                    Padded(Formatted("%.4f", limit->limit.p95), 10);
-        } else {
-            text += " |";
-        }
+        text += limit != nullptr ? " | " + limitOf(*limit) : std::string(" |");
         text += "\n";
     }
     return text + "\n";
+}
+
+std::string EdgeTable(const Comparison& comparison) {
+    return CountTable<EdgeRow>(
+        comparison, comparison.edges, comparison.counts,
+        "coverage error of the fan's edges (mean, 95th percentile, levels; ", "limit mean  limit 95th", EdgeRowOf,
+        [](const EdgeRow& row) {
+            char cell[96];
+            std::snprintf(cell, sizeof cell, "%.4f  %8.4f  %4d", row.figures.error.mean, row.figures.error.p95,
+                          row.figures.levels);
+            return std::string(cell);
+        },
+        [](const EdgeRow& row) {
+            return Padded(Formatted("%.4f", row.limit.mean), 10) + "  " + Padded(Formatted("%.4f", row.limit.p95), 10);
+        });
 }
 
 std::string FilterTable(const Comparison& comparison) {
@@ -161,46 +174,21 @@ std::string PatternTable(const Comparison& comparison) {
 }
 
 std::string CrawlTable(const Comparison& comparison) {
-    if (comparison.crawl.empty()) return std::string();
-    constexpr std::size_t kGroup = 27;
-    std::string text = "the fan's crawl over consecutive frames (temporal error mean, 95th percentile, popping share; " +
-                       std::string(kBestMark) + " least mean error in the row)\n";
-    text += "samples ";
-    for (std::size_t i : comparison.crawl) text += " | " + PaddedRight(comparison.columns[i].label, kGroup);
-    text += " | limit mean  limit 95th  limit pop\n";
-    for (int samples : comparison.crawlCounts) {
-        text += Padded(std::to_string(samples), 7) + " ";
-        const std::vector<std::size_t> best =
-            BestColumns(comparison, comparison.crawl, [&](const ComparedColumn& column) -> std::optional<double> {
-                const CrawlRow* row = CrawlRowOf(column, samples);
-                if (row == nullptr || row->refused) return std::nullopt;
-                return row->figures.error.mean;
-            });
-        const CrawlRow* limit = nullptr;
-        for (std::size_t i : comparison.crawl) {
-            const CrawlRow* row = CrawlRowOf(comparison.columns[i], samples);
-            if (row == nullptr) {
-                text += " | " + PaddedRight("not tried", kGroup);
-            } else if (row->refused) {
-                text += " | " + PaddedRight("refused", kGroup);
-            } else {
-                if (limit == nullptr) limit = row;
-                char cell[96];
-                std::snprintf(cell, sizeof cell, "%s%.4f  %8.4f  %6.4f", Has(best, i) ? kBestMark : " ",
-                              row->figures.error.mean, row->figures.error.p95, row->figures.popping);
-                text += " | " + PaddedRight(cell, kGroup);
-            }
-        }
-        if (limit != nullptr) {
-            text += " | " + Padded(Formatted("%.4f", limit->limit.error.mean), 10) + "  " +
-                    Padded(Formatted("%.4f", limit->limit.error.p95), 10) + "  " +
-                    Padded(Formatted("%.4f", limit->limit.popping), 9);
-        } else {
-            text += " |";
-        }
-        text += "\n";
-    }
-    return text + "\n";
+    return CountTable<CrawlRow>(
+        comparison, comparison.crawl, comparison.crawlCounts,
+        "the fan's crawl over consecutive frames (temporal error mean, 95th percentile, popping share; ",
+        "limit mean  limit 95th  limit pop", CrawlRowOf,
+        [](const CrawlRow& row) {
+            char cell[96];
+            std::snprintf(cell, sizeof cell, "%.4f  %8.4f  %6.4f", row.figures.error.mean, row.figures.error.p95,
+                          row.figures.popping);
+            return std::string(cell);
+        },
+        [](const CrawlRow& row) {
+            return Padded(Formatted("%.4f", row.limit.error.mean), 10) + "  " +
+                   Padded(Formatted("%.4f", row.limit.error.p95), 10) + "  " +
+                   Padded(Formatted("%.4f", row.limit.popping), 9);
+        });
 }
 
 std::string ShimmerTable(const Comparison& comparison) {
