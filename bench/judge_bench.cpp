@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <string>
 
+#include "d3d9/ref/thread_count.h"
 #include "judge/cli/commands.h"
 #include "judge/measure/coverage.h"
+#include "judge/measure/row_bands.h"
 #include "judge/runs/crawl_series.h"
 #include "judge/runs/edge_series.h"
 #include "judge/runs/filter_series.h"
@@ -244,4 +246,12 @@ BENCHMARK(BM_MotionTube)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As serrivue-judge measures: on as many threads as the device draws with.
+    judge::SetMeasuringThreads(d3d9::ref::ThreadsToUse());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "d3d9/ref/thread_count.h"
 #include "judge/cli/commands.h"
 #include "judge/cli/interrupt.h"
+#include "judge/measure/row_bands.h"
 #include "judge/output/terminal_text.h"
 #include "serrivue_version.h"
 
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     // before anything else, so that a refused SERRIVUE_REF_ISA or
     // SERRIVUE_THREADS ends every run the same way.
     d3d9::ref::ActiveKernels();
-    d3d9::ref::ThreadsToUse();
+    // The judge's own measuring spreads over as many threads as the device draws with.
+    judge::SetMeasuringThreads(d3d9::ref::ThreadsToUse());
     CLI::App app{"serrivue-judge: renders Serrivue's scenes without a window and measures them"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "serrivue-judge " SERRIVUE_VERSION, "print the version and exit");

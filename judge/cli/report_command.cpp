@@ -9,8 +9,10 @@
 #include "judge/cli/option_values.h"
 #include "judge/cli/output_folder.h"
 #include "judge/cli/run_identity.h"
+#include "judge/measure/row_bands.h"
 #include "judge/output/image_file.h"
 #include "judge/output/motion_section.h"
+#include "judge/output/picture_jobs.h"
 #include "judge/output/report_files.h"
 #include "judge/output/report_page.h"
 #include "judge/output/results_json.h"
@@ -76,7 +78,7 @@ int RunReport(const ReportOptions& options) {
     const int counts = static_cast<int>(options.samples.size());
     const bool motion = options.motionFrames > 0;
     const int deviceCount = static_cast<int>(order.size());
-    ProgressLines progress(deviceCount * (2 + 2 * counts) + 2 + (motion ? 1 + 2 * deviceCount : 0));
+    ProgressLines progress(deviceCount * (2 + 2 * counts) + 2 + (motion ? 1 + deviceCount : 0));
     progress.Step("REF: the tube's ideal frame");
     const TubeIdealResult ideal = TubeIdealOnReferenceDevice(0.0);
     if (ideal.image.Empty()) return Failed(ideal.reason);
@@ -105,7 +107,10 @@ int RunReport(const ReportOptions& options) {
         results.settings.frames = options.motionFrames;
         results.settings.speed = kDefaultMotionSpeed;
     }
+    // The pictures are encoded while the next part is measured, and written at the end.
+    PictureJobs pictures(MeasuringThreads());
     EdgeGeometry geometry;
+    TubePhaseParts tubeParts;
     // The tube at the report's phase, traced once if both devices place it alike.
     SurfaceOfView surfaces;
     for (Device device : order) {
@@ -152,21 +157,20 @@ int RunReport(const ReportOptions& options) {
                           " frames at every count, the tube with every filter");
             MotionSeries motionSeries;
             if (!MeasureMotionSeries(*renderer, options.samples, phases, motionIdeals, EdgeCrops(), TubeCrop(),
-                                     motionSeries, reason)) {
+                                     tubeParts, motionSeries, reason)) {
                 return Failed(reason);
             }
             motionFindings.crawl = std::move(motionSeries.crawl);
             motionFindings.shimmer = std::move(motionSeries.shimmer);
-            progress.Step(std::string(DeviceName(device)) + ": the motion pictures");
-            if (!WriteMotionPictures(folder, device, motionFindings, motionSeries.crops)) return kExitFailed;
+            AddMotionPictures(pictures, device, motionFindings, std::move(motionSeries.crops));
         }
         motions.push_back(std::move(motionFindings));
     }
 
     progress.Step("writing " + (std::filesystem::path(options.folder) / "index.html").string());
-    if (!WriteFanPictures(folder, fans, options.samples) || !WriteTexturePictures(folder, ideal.image, texture)) {
-        return kExitFailed;
-    }
+    AddFanPictures(pictures, fans, options.samples);
+    AddTexturePictures(pictures, ideal.image, texture);
+    if (!pictures.WriteAll(folder)) return kExitFailed;
     // The texture's frames are written and nothing after needs them.
     for (DeviceTextureFindings& findings : texture) {
         for (FilterRow& row : findings.filters) row.frame = Image();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "judge/measure/row_bands.h"
+
 namespace judge {
 
 namespace {
@@ -103,14 +105,10 @@ bool CoverageMap::PartlyCoveredByOne(int x, int y) const {
     return touching[i] == 1 && area[i] < 1.0 - kAreaTolerance;
 }
 
-CoverageMap ExactCoverage(const std::vector<Triangle>& triangles, int width, int height) {
-    CoverageMap map;
-    map.width = width;
-    map.height = height;
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    map.touching.assign(pixels, 0);
-    map.triangle.assign(pixels, -1);
-    map.area.assign(pixels, 0.0);
+namespace {
+
+// The triangles' areas of the pixels of rows [firstRow, endRow), in triangle order.
+void CoverRows(const std::vector<Triangle>& triangles, int firstRow, int endRow, CoverageMap& map) {
     for (std::size_t t = 0; t < triangles.size(); ++t) {
         std::array<HalfPlane, 3> edges;
         if (!EdgesOf(triangles[t], edges)) continue;
@@ -123,9 +121,9 @@ CoverageMap ExactCoverage(const std::vector<Triangle>& triangles, int width, int
             maxY = std::max(maxY, p.y);
         }
         const int x0 = std::max(0, static_cast<int>(std::floor(minX + 0.5)));
-        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(maxX - 0.5)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(minY + 0.5)));
-        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(maxY - 0.5)));
+        const int x1 = std::min(map.width - 1, static_cast<int>(std::ceil(maxX - 0.5)));
+        const int y0 = std::max(firstRow, static_cast<int>(std::floor(minY + 0.5)));
+        const int y1 = std::min(endRow - 1, static_cast<int>(std::ceil(maxY - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const double area = SquareArea(edges, x, y);
@@ -137,6 +135,19 @@ CoverageMap ExactCoverage(const std::vector<Triangle>& triangles, int width, int
             }
         }
     }
+}
+
+}  // namespace
+
+CoverageMap ExactCoverage(const std::vector<Triangle>& triangles, int width, int height) {
+    CoverageMap map;
+    map.width = width;
+    map.height = height;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    map.touching.assign(pixels, 0);
+    map.triangle.assign(pixels, -1);
+    map.area.assign(pixels, 0.0);
+    ForEachRowBand(height, [&](int first, int end) { CoverRows(triangles, first, end, map); });
     return map;
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "judge/measure/row_bands.h"
+
 namespace judge {
 
 namespace {
@@ -55,8 +57,8 @@ bool Usable(const ScreenCorner& corner) {
 
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// Bit for bit, so that a view equal to the traced one traces to the same
-// surface (0.0 and -0.0 are told apart).
+}  // namespace
+
 bool SameView(const TubeView& a, const TubeView& b) {
     if (a.width != b.width || a.height != b.height || a.textureWidth != b.textureWidth ||
         a.textureHeight != b.textureHeight || a.strip.size() != b.strip.size()) {
@@ -74,8 +76,6 @@ bool SameView(const TubeView& a, const TubeView& b) {
     return true;
 }
 
-}  // namespace
-
 const std::vector<SurfacePoint>& SurfaceOfView::For(const TubeView& view) {
     if (!traced_ || !SameView(view, view_)) {
         TraceSurface(view, surface_);
@@ -86,9 +86,11 @@ const std::vector<SurfacePoint>& SurfaceOfView::For(const TubeView& view) {
     return surface_;
 }
 
-void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
-    surface.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), SurfacePoint{});
-    std::vector<double> nearest(surface.size(), std::numeric_limits<double>::infinity());
+namespace {
+
+// The surface under the pixel centres of rows [firstRow, endRow).
+void TraceRows(const TubeView& view, int firstRow, int endRow, std::vector<SurfacePoint>& surface,
+               std::vector<double>& nearest) {
     // Derivatives by central differences of the triangle's own rational
     // function: a step this small keeps their error far below a texel.
     constexpr double kStep = 1e-3;
@@ -103,8 +105,10 @@ void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
         // outside it must not overflow an int.
         const int x0 = static_cast<int>(std::ceil(std::clamp(left, 0.0, static_cast<double>(view.width))));
         const int x1 = static_cast<int>(std::floor(std::clamp(right, -1.0, view.width - 1.0)));
-        const int y0 = static_cast<int>(std::ceil(std::clamp(top, 0.0, static_cast<double>(view.height))));
-        const int y1 = static_cast<int>(std::floor(std::clamp(bottom, -1.0, view.height - 1.0)));
+        const int top0 = static_cast<int>(std::ceil(std::clamp(top, 0.0, static_cast<double>(view.height))));
+        const int bottom0 = static_cast<int>(std::floor(std::clamp(bottom, -1.0, view.height - 1.0)));
+        const int y0 = std::max(firstRow, top0);
+        const int y1 = std::min(endRow - 1, bottom0);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 double weights[3];
@@ -135,6 +139,14 @@ void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
             }
         }
     }
+}
+
+}  // namespace
+
+void TraceSurface(const TubeView& view, std::vector<SurfacePoint>& surface) {
+    surface.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), SurfacePoint{});
+    std::vector<double> nearest(surface.size(), std::numeric_limits<double>::infinity());
+    ForEachRowBand(view.height, [&](int first, int end) { TraceRows(view, first, end, surface, nearest); });
 }
 
 std::vector<SurfacePoint> TraceSurface(const TubeView& view) {

@@ -34,6 +34,10 @@ struct SurfacePoint {
     double dudx = 0.0, dvdx = 0.0, dudy = 0.0, dvdy = 0.0;
 };
 
+// Bit for bit, so that a view equal to a traced one traces to the same
+// surface (0.0 and -0.0 are told apart).
+bool SameView(const TubeView& a, const TubeView& b);
+
 // One point per pixel, rows top first.
 std::vector<SurfacePoint> TraceSurface(const TubeView& view);
 // The same into `surface`, whose storage is kept from call to call: tracing

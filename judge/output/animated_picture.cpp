@@ -34,14 +34,12 @@ bool FillPicture(WebPPicture& picture, const Image& frame) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, int frameMilliseconds) {
-    if (frames.empty() || frameMilliseconds <= 0) return {};
-    const int width = frames.front().width;
-    const int height = frames.front().height;
+std::vector<std::uint8_t> EncodeAnimatedWebp(std::size_t count, const FrameSource& frameAt, int frameMilliseconds) {
+    if (count == 0 || frameMilliseconds <= 0) return {};
+    Image frame = frameAt(0);
+    const int width = frame.width;
+    const int height = frame.height;
     if (width <= 0 || height <= 0 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) return {};
-    for (const Image& frame : frames) {
-        if (frame.width != width || frame.height != height) return {};
-    }
 
     WebPAnimEncoderOptions options;
     WebPConfig config;
@@ -56,7 +54,9 @@ std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, i
     if (!encoder) return {};
 
     int timestamp = 0;
-    for (const Image& frame : frames) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) frame = frameAt(i);
+        if (frame.width != width || frame.height != height) return {};
         WebPPicture picture;
         if (!WebPPictureInit(&picture)) return {};
         std::unique_ptr<WebPPicture, PictureDeleter> owned(&picture);
@@ -72,6 +72,11 @@ std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, i
     std::unique_ptr<WebPData, DataDeleter> owned(&data);
     if (!WebPAnimEncoderAssemble(encoder.get(), &data)) return {};
     return std::vector<std::uint8_t>(data.bytes, data.bytes + data.size);
+}
+
+std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, int frameMilliseconds) {
+    return EncodeAnimatedWebp(
+        frames.size(), [&](std::size_t i) { return frames[i]; }, frameMilliseconds);
 }
 
 }  // namespace judge

@@ -2,7 +2,9 @@
 // through libwebp's own animation encoder, which every current browser plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "judge/measure/image.h"
@@ -13,5 +15,10 @@ namespace judge {
 // Lossless, so every pixel plays back as measured. Empty when there are no
 // frames, the frames differ in size, or libwebp fails.
 std::vector<std::uint8_t> EncodeAnimatedWebp(const std::vector<Image>& frames, int frameMilliseconds);
+
+// The same with `count` frames made one at a time by `frameAt(0)`, `frameAt(1)`,
+// ...: only one of them is held at a time.
+using FrameSource = std::function<Image(std::size_t index)>;
+std::vector<std::uint8_t> EncodeAnimatedWebp(std::size_t count, const FrameSource& frameAt, int frameMilliseconds);
 
 }  // namespace judge

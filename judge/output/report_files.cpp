@@ -1,8 +1,8 @@
 #include "judge/output/report_files.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "judge/output/animated_picture.h"
 #include "judge/output/image_file.h"
@@ -15,47 +15,38 @@ namespace {
 constexpr int kCropMagnification = 8;
 constexpr int kPatternCellSize = 8;
 
-bool WriteInto(const std::filesystem::path& folder, const std::string& name, const Image& image) {
-    std::string reason;
-    if (WritePicture((folder / name).string(), image, reason)) return true;
-    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
-    return false;
+// A PNG of `image`, encoded by the jobs.
+void AddPng(PictureJobs& jobs, std::string name, Image image) {
+    jobs.Add(std::move(name), [image = std::move(image)] { return EncodePng(image); });
 }
 
 constexpr int kMotionFrameMilliseconds = 100;
 
-// The crops are kept at their own size and magnified only here, one picture at a time.
-bool WriteAnimation(const std::filesystem::path& folder, const std::string& name, const std::vector<Image>& crops) {
-    std::vector<Image> frames;
-    for (const Image& crop : crops) {
-        const CropRegion whole{"the whole crop", 0, 0, crop.width, crop.height};
-        frames.push_back(MagnifiedCrop(crop, whole, kCropMagnification));
-    }
-    const std::vector<std::uint8_t> bytes = EncodeAnimatedWebp(frames, kMotionFrameMilliseconds);
-    std::string reason = "cannot encode " + name;
-    if (!bytes.empty() && WriteFileWhole((folder / name).string(), bytes, reason)) return true;
-    std::fprintf(stderr, "serrivue-judge: %s\n", reason.c_str());
-    return false;
+// The crops are kept at their own size and magnified only as the encoder takes them, one frame at a time.
+void AddAnimation(PictureJobs& jobs, std::string name, std::vector<Image> crops) {
+    jobs.Add(std::move(name), [crops = std::move(crops)] {
+        const auto magnified = [&](std::size_t i) {
+            const CropRegion whole{"the whole crop", 0, 0, crops[i].width, crops[i].height};
+            return MagnifiedCrop(crops[i], whole, kCropMagnification);
+        };
+        return EncodeAnimatedWebp(crops.size(), magnified, kMotionFrameMilliseconds);
+    });
 }
 
 }  // namespace
 
-bool WriteFanPictures(const std::filesystem::path& folder, const std::vector<DeviceFindings>& devices,
-                   const std::vector<int>& counts) {
+void AddFanPictures(PictureJobs& jobs, const std::vector<DeviceFindings>& devices, const std::vector<int>& counts) {
     for (const DeviceFindings& findings : devices) {
         for (const PatternResult& pattern : findings.patterns) {
-            if (!pattern.refused && !WriteInto(folder, PatternFileName(findings.device, pattern.samples),
-                                               PatternPicture(pattern.found, kPatternCellSize))) {
-                return false;
-            }
+            if (pattern.refused) continue;
+            AddPng(jobs, PatternFileName(findings.device, pattern.samples),
+                   PatternPicture(pattern.found, kPatternCellSize));
         }
         for (const EdgeRow& row : findings.edges) {
             if (row.refused) continue;
             for (const CropRegion& region : EdgeCrops()) {
-                if (!WriteInto(folder, CropFileName(findings.device, row.samples, region),
-                               MagnifiedCrop(row.frame, region, kCropMagnification))) {
-                    return false;
-                }
+                AddPng(jobs, CropFileName(findings.device, row.samples, region),
+                       MagnifiedCrop(row.frame, region, kCropMagnification));
             }
         }
     }
@@ -64,45 +55,34 @@ bool WriteFanPictures(const std::filesystem::path& folder, const std::vector<Dev
             const EdgeRow& hal = devices[0].edges[i];
             const EdgeRow& ref = devices[1].edges[i];
             if (hal.refused || ref.refused) continue;
-            if (!WriteInto(folder, DifferenceFileName(counts[i]), DifferenceImage(hal.frame, ref.frame))) return false;
+            AddPng(jobs, DifferenceFileName(counts[i]), DifferenceImage(hal.frame, ref.frame));
         }
     }
-    return true;
 }
 
-bool WriteTexturePictures(const std::filesystem::path& folder, const FloatImage& ideal,
-                          const std::vector<DeviceTextureFindings>& devices) {
-    if (!WriteInto(folder, IdealFileName(), Rounded(ideal))) return false;
+void AddTexturePictures(PictureJobs& jobs, const FloatImage& ideal, const std::vector<DeviceTextureFindings>& devices) {
+    AddPng(jobs, IdealFileName(), Rounded(ideal));
     for (const DeviceTextureFindings& findings : devices) {
         for (const FilterRow& row : findings.filters) {
-            if (!WriteInto(folder, FilterFrameFileName(findings.device, row.filter, row.mipmapping), row.frame) ||
-                !WriteInto(folder, FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
-                           AmplifiedDifference(row.frame, ideal, 4))) {
-                return false;
-            }
+            AddPng(jobs, FilterFrameFileName(findings.device, row.filter, row.mipmapping), row.frame);
+            AddPng(jobs, FilterDifferenceFileName(findings.device, row.filter, row.mipmapping),
+                   AmplifiedDifference(row.frame, ideal, 4));
         }
     }
-    return true;
 }
 
-bool WriteMotionPictures(const std::filesystem::path& folder, Device device, const DeviceMotionFindings& motion,
-                         const MotionCrops& crops) {
+void AddMotionPictures(PictureJobs& jobs, Device device, const DeviceMotionFindings& motion, MotionCrops crops) {
     for (std::size_t i = 0; i < motion.crawl.size(); ++i) {
         if (motion.crawl[i].refused) continue;
         for (std::size_t r = 0; r < EdgeCrops().size(); ++r) {
-            if (!WriteAnimation(folder, MotionCropFileName(device, motion.crawl[i].samples, EdgeCrops()[r]),
-                                crops.fan[i][r])) {
-                return false;
-            }
+            AddAnimation(jobs, MotionCropFileName(device, motion.crawl[i].samples, EdgeCrops()[r]),
+                         std::move(crops.fan[i][r]));
         }
     }
     for (std::size_t i = 0; i < motion.shimmer.size(); ++i) {
         const ShimmerRow& row = motion.shimmer[i];
-        if (!WriteAnimation(folder, ShimmerCropFileName(device, row.filter, row.mipmapping), crops.tube[i])) {
-            return false;
-        }
+        AddAnimation(jobs, ShimmerCropFileName(device, row.filter, row.mipmapping), std::move(crops.tube[i]));
     }
-    return true;
 }
 
 }  // namespace judge

@@ -25,7 +25,12 @@ bool MeasureTextureSeries(Renderer& renderer, const FloatImage& ideal, double ph
 
 bool MeasureMotionSeries(Renderer& renderer, const std::vector<int>& counts, const std::vector<double>& phases,
                          const IdealFrames& ideals, const std::vector<CropRegion>& fanRegions,
-                         const CropRegion& tubeRegion, MotionSeries& series, std::string& reason) {
+                         const CropRegion& tubeRegion, TubePhaseParts& tubeParts, MotionSeries& series,
+                         std::string& reason) {
+    // The tube's parts are found while the fan is drawn.
+    std::vector<TubeView> views;
+    if (!TubePhaseParts::ViewsAt(renderer, phases, ideals.Width(), ideals.Height(), views, reason)) return false;
+    tubeParts.Find(std::move(views));
     MotionCrops& crops = series.crops;
     crops.fan.assign(counts.size(), std::vector<std::vector<Image>>(fanRegions.size()));
     const auto keepCrops = [&](int samples, int, const Image& frame) {
@@ -44,7 +49,7 @@ bool MeasureMotionSeries(Renderer& renderer, const std::vector<int>& counts, con
         crops.tube.back().push_back(MagnifiedCrop(image, tubeRegion, 1));
     };
     series.shimmer =
-        MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), nullptr, reason, keepTubeCrops);
+        MeasureShimmerSeries(renderer, phases, ideals, AllFilterSettings(), tubeParts, nullptr, reason, keepTubeCrops);
     return !series.shimmer.empty();
 }
 

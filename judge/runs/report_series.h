@@ -14,6 +14,7 @@
 #include "judge/measure/motion_frames.h"
 #include "judge/measure/shimmer.h"
 #include "judge/runs/ideal_frames.h"
+#include "judge/runs/tube_phase_parts.h"
 #include "judge/seam/render.h"
 
 namespace judge {
@@ -41,9 +42,12 @@ struct MotionSeries {
 };
 
 // The fan at each of `counts` and the tube with every filter over `phases`
-// at the viewer's starting speed, the tube against `ideals`.
+// at the viewer's starting speed, the tube against `ideals`; `tubeParts` are
+// kept for the next device's series, which finds them again only when it
+// places the tube otherwise.
 bool MeasureMotionSeries(Renderer& renderer, const std::vector<int>& counts, const std::vector<double>& phases,
                          const IdealFrames& ideals, const std::vector<CropRegion>& fanRegions,
-                         const CropRegion& tubeRegion, MotionSeries& series, std::string& reason);
+                         const CropRegion& tubeRegion, TubePhaseParts& tubeParts, MotionSeries& series,
+                         std::string& reason);
 
 }  // namespace judge

@@ -1,8 +1,7 @@
 #include "judge/runs/shimmer_series.h"
 
-#include <cstdint>
+#include <future>
 #include <memory>
-#include <span>
 
 #include "judge/measure/filters.h"
 
@@ -18,35 +17,7 @@ std::string SettingName(const FilterSetting& setting) {
     return std::string(FilterName(setting.first)) + ", mipmapping " + (setting.second ? "on" : "off");
 }
 
-// The tube turns, so its inner pixels are found again at every phase; kept
-// on disk, a phase's parts are as large as a frame. False when the tube
-// cannot be placed or its frame is not the ideals' size.
-bool PartsAtPhases(Renderer& renderer, const std::vector<double>& phases, const IdealFrames& ideals,
-                   const std::vector<bool>& overlayRows, SpillFile& parts, std::string& reason) {
-    std::vector<SurfacePoint> surface;
-    for (std::size_t t = 0; t < phases.size(); ++t) {
-        const TubeView view = renderer.ViewTube(phases[t]);
-        if (view.strip.empty()) {
-            reason = std::string("cannot place the tube on the ") + DeviceName(renderer.Which()) + " device";
-            return false;
-        }
-        if (view.width != ideals.Width() || view.height != ideals.Height()) {
-            reason = "the frame and the ideal differ in size";
-            return false;
-        }
-        TraceSurface(view, surface);
-        const PixelParts phaseParts = TubeParts(surface, view.width, view.height, overlayRows);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(phaseParts.data());
-        if (!parts.Append(std::span(bytes, phaseParts.size()), reason)) return false;
-    }
-    return true;
-}
-
-PixelParts PartsAt(const SpillFile& parts, std::size_t t) {
-    PixelParts read(parts.RecordSize(), kLeftOut);
-    if (!parts.Read(t, std::span(reinterpret_cast<std::uint8_t*>(read.data()), read.size()))) return PixelParts();
-    return read;
-}
+constexpr const char* kIdealsUnreadable = "cannot read back the ideal frames kept on disk";
 
 // The ideals of `phases` handed to `keep` in order; false with `reason` when one failed.
 bool TubeIdealsInto(const OpenReference& openReference, const std::vector<double>& phases, const Progress& progress,
@@ -122,6 +93,20 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
                                              const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
                                              const Progress& progress, std::string& reason,
                                              const ShimmerFrameSeen& frameSeen) {
+    TubePhaseParts parts;
+    std::vector<TubeView> views;
+    if (ideals.size() == phases.size() &&
+        !TubePhaseParts::ViewsAt(renderer, phases, ideals.Width(), ideals.Height(), views, reason)) {
+        return {};
+    }
+    parts.Find(std::move(views));
+    return MeasureShimmerSeries(renderer, phases, ideals, settings, parts, progress, reason, frameSeen);
+}
+
+std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
+                                             const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
+                                             TubePhaseParts& parts, const Progress& progress, std::string& reason,
+                                             const ShimmerFrameSeen& frameSeen) {
     const std::string device = DeviceName(renderer.Which());
     if (phases.size() < 2 || ideals.size() != phases.size()) {
         reason = phases.size() < 2 ? "the animation needs two frames or more" : "one ideal frame per phase is needed";
@@ -140,8 +125,7 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
     }
     const std::vector<bool> overlayRows = DifferingRows(withOverlay.image, withoutOverlay.image);
 
-    SpillFile parts;
-    if (!PartsAtPhases(renderer, phases, ideals, overlayRows, parts, reason)) return {};
+    if (!parts.Wait(reason)) return {};
 
     std::vector<ShimmerRow> rows;
     for (const FilterSetting& setting : settings) {
@@ -151,6 +135,13 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
         frame.filter = setting.first;
         frame.mipmapping = setting.second;
         ShimmerTally tally;
+        // Each frame is read back with its ideal and parts and added to the
+        // tally on a thread of its own while the device draws the next one:
+        // one frame at a time and in order, so the figures are the same as
+        // adding them here. Declared after the tally, so that a return waits
+        // for the frame being added before the tally goes.
+        std::future<bool> adding;
+        const auto added = [&] { return !adding.valid() || adding.get(); };
         for (std::size_t t = 0; t < phases.size(); ++t) {
             if (progress) progress(device + ": tube, " + SettingName(setting) + ", frame " + OfCount(t, phases.size()));
             frame.phase = phases[t];
@@ -159,18 +150,27 @@ std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vect
                 reason = "cannot draw the tube with " + SettingName(setting) + " on the " + device + " device";
                 return {};
             }
-            FloatImage ideal = ideals.At(t);
-            PixelParts phaseParts = PartsAt(parts, t);
-            if (ideal.Empty() || phaseParts.empty()) {
-                reason = "cannot read back the ideal frames kept on disk";
-                return {};
-            }
             if (frameSeen) {
                 frameSeen(setting, t, drawn.image);
             } else {
                 row.frames.push_back(drawn.image);
             }
-            tally.Add(std::move(drawn.image), std::move(ideal), std::move(phaseParts));
+            if (!added()) {
+                reason = kIdealsUnreadable;
+                return {};
+            }
+            adding = std::async(std::launch::async,
+                                [&tally, &ideals, &parts, &overlayRows, t, image = std::move(drawn.image)]() mutable {
+                                    FloatImage ideal = ideals.At(t);
+                                    PixelParts phaseParts = parts.At(t, overlayRows);
+                                    if (ideal.Empty() || phaseParts.empty()) return false;
+                                    tally.Add(std::move(image), std::move(ideal), std::move(phaseParts));
+                                    return true;
+                                });
+        }
+        if (!added()) {
+            reason = kIdealsUnreadable;
+            return {};
         }
         row.figures = tally.Figures();
         rows.push_back(std::move(row));

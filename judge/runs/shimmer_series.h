@@ -16,6 +16,7 @@
 #include "judge/runs/ideal_frames.h"
 #include "judge/runs/motion_phase.h"
 #include "judge/runs/tube_ideal.h"
+#include "judge/runs/tube_phase_parts.h"
 #include "judge/seam/render.h"
 
 namespace judge {
@@ -55,6 +56,13 @@ using ShimmerFrameSeen = std::function<void(const FilterSetting& setting, std::s
 std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
                                              const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
                                              const Progress& progress, std::string& reason,
+                                             const ShimmerFrameSeen& frameSeen = nullptr);
+
+// The same with the tube's parts at `phases` found (or being found) for this
+// device's views beforehand, so that the device drew something else meanwhile.
+std::vector<ShimmerRow> MeasureShimmerSeries(Renderer& renderer, const std::vector<double>& phases,
+                                             const IdealFrames& ideals, const std::vector<FilterSetting>& settings,
+                                             TubePhaseParts& parts, const Progress& progress, std::string& reason,
                                              const ShimmerFrameSeen& frameSeen = nullptr);
 
 }  // namespace judge

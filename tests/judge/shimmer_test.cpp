@@ -10,6 +10,7 @@
 
 #include "judge/measure/float_image.h"
 #include "judge/runs/shimmer_series.h"
+#include "judge/runs/tube_phase_parts.h"
 #include "judge/seam/render.h"
 
 namespace {
@@ -173,6 +174,49 @@ TEST(TubeIdealsAt, ReferenceThatCannotOpenGivesNoIdealsAndSaysWhy) {
     ::unsetenv("XDG_CACHE_HOME");
     EXPECT_TRUE(ideals.empty());
     EXPECT_EQ(reason, "no reference device here");
+}
+
+TEST(TubePhaseParts, FoundOnceForTheSameViewsAgainForOthersAndReadBackWithoutTheSkippedRows) {
+    std::string reason;
+    auto renderer = judge::Renderer::Open(judge::Device::Ref, reason);
+    ASSERT_TRUE(renderer) << reason;
+    const int width = renderer->Width();
+    const int height = renderer->Height();
+    const std::vector<double> phases = judge::AnimationPhases(3, 100.0);
+    std::vector<judge::TubeView> views;
+    ASSERT_TRUE(judge::TubePhaseParts::ViewsAt(*renderer, phases, width, height, views, reason)) << reason;
+    ASSERT_EQ(views.size(), 3u);
+
+    judge::TubePhaseParts parts;
+    parts.Find(views);
+    ASSERT_TRUE(parts.Wait(reason)) << reason;
+    EXPECT_EQ(parts.Finds(), 1);
+    std::vector<bool> skipRows(static_cast<std::size_t>(height), false);
+    for (int y = 200; y < 260; ++y) skipRows[static_cast<std::size_t>(y)] = true;
+    for (std::size_t t = 0; t < views.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "phase " << phases[t]);
+        const judge::PixelParts expected =
+            judge::TubeParts(judge::TraceSurface(views[t]), width, height, skipRows);
+        EXPECT_EQ(parts.At(t, skipRows), expected);
+        EXPECT_NE(parts.At(t, {}), expected);
+    }
+    EXPECT_TRUE(parts.At(views.size(), {}).empty());
+
+    // The same views again, as the second device of a report gives them: nothing found anew.
+    parts.Find(views);
+    ASSERT_TRUE(parts.Wait(reason)) << reason;
+    EXPECT_EQ(parts.Finds(), 1);
+
+    std::vector<judge::TubeView> others;
+    ASSERT_TRUE(judge::TubePhaseParts::ViewsAt(*renderer, {phases[1], phases[2]}, width, height, others, reason));
+    parts.Find(others);
+    ASSERT_TRUE(parts.Wait(reason)) << reason;
+    EXPECT_EQ(parts.Finds(), 2);
+    EXPECT_EQ(parts.At(0, {}), judge::TubeParts(judge::TraceSurface(others[0]), width, height, {}));
+    EXPECT_TRUE(parts.At(2, {}).empty());
+
+    EXPECT_FALSE(judge::TubePhaseParts::ViewsAt(*renderer, phases, width + 1, height, views, reason));
+    EXPECT_EQ(reason, "the frame and the ideal differ in size");
 }
 
 }  // namespace
