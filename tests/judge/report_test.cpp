@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
 #include "judge/cli/commands.h"
+#include "judge/measure/row_bands.h"
 #include "judge/output/report_page.h"
 #include "judge/output/report_pictures.h"
 #include "judge/output/svg_plots.h"
@@ -182,6 +184,44 @@ TEST(ReportRun, WritesThePageWithEveryPictureBesideIt) {
     const std::string results((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
     for (const char* key : {"\"frames\": 3", "\"crawl\": [", "\"shimmer\": ["}) {
         EXPECT_NE(results.find(key), std::string::npos) << key;
+    }
+}
+
+// Every file's bytes, the lines that name the moment of the run left out.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes = std::regex_replace(bytes, std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"), "DATE");
+        files[entry.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
+
+TEST(ReportRun, EveryFileIsTheSameToTheByteWhateverTheThreadCount) {
+    testsupport::ScratchFolder folder;
+    judge::ReportOptions options;
+    options.samples = {1, 4};
+    options.motionFrames = 3;
+    std::map<std::string, std::string> files[2];
+    const unsigned threads[2] = {1, 5};
+    for (int run = 0; run < 2; ++run) {
+        judge::SetMeasuringThreads(threads[run]);
+        options.folder = (fs::path(folder.Path()) / ("report" + std::to_string(run))).string();
+        testing::internal::CaptureStderr();
+        const int status = judge::RunReport(options);
+        const std::string progress = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 0) << progress;
+        files[run] = FolderFiles(options.folder);
+    }
+    judge::SetMeasuringThreads(1);
+    ASSERT_EQ(files[0].size(), files[1].size());
+    EXPECT_GE(files[0].size(), 30u);
+    for (const auto& [name, bytes] : files[0]) {
+        const auto other = files[1].find(name);
+        ASSERT_NE(other, files[1].end()) << name;
+        EXPECT_TRUE(other->second == bytes) << name << " differs between 1 and 5 threads";
     }
 }
 
