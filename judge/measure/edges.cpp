@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "judge/measure/row_bands.h"
+
 namespace judge {
 
 namespace {
@@ -41,27 +43,36 @@ std::array<double, 3> GouraudColour(const Triangle& triangle, Point at) {
 }
 
 std::vector<EdgePixel> SelectEdgePixels(const std::vector<Triangle>& triangles, const CoverageMap& coverage) {
-    std::vector<EdgePixel> pixels;
-    for (int y = 0; y < coverage.height; ++y) {
-        for (int x = 0; x < coverage.width; ++x) {
-            if (!coverage.PartlyCoveredByOne(x, y)) continue;
-            const std::size_t i = coverage.Index(x, y);
-            EdgePixel pixel;
-            pixel.x = x;
-            pixel.y = y;
-            pixel.triangle = coverage.triangle[i];
-            pixel.exact = coverage.area[i];
-            pixel.colour = GouraudColour(triangles[static_cast<std::size_t>(coverage.triangle[i])],
-                                         Point{static_cast<double>(x), static_cast<double>(y)});
-            pixel.background = Channels(BackgroundAt(x, coverage.width));
-            double contrast = 0.0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                contrast += (pixel.colour[c] - pixel.background[c]) * (pixel.colour[c] - pixel.background[c]);
+    // Each row's pixels found by its band, then put together in row order.
+    std::vector<std::vector<EdgePixel>> rows(static_cast<std::size_t>(std::max(0, coverage.height)));
+    ForEachRowBand(coverage.height, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            std::vector<EdgePixel>& row = rows[static_cast<std::size_t>(y)];
+            for (int x = 0; x < coverage.width; ++x) {
+                if (!coverage.PartlyCoveredByOne(x, y)) continue;
+                const std::size_t i = coverage.Index(x, y);
+                EdgePixel pixel;
+                pixel.x = x;
+                pixel.y = y;
+                pixel.triangle = coverage.triangle[i];
+                pixel.exact = coverage.area[i];
+                pixel.colour = GouraudColour(triangles[static_cast<std::size_t>(coverage.triangle[i])],
+                                             Point{static_cast<double>(x), static_cast<double>(y)});
+                pixel.background = Channels(BackgroundAt(x, coverage.width));
+                double contrast = 0.0;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    contrast += (pixel.colour[c] - pixel.background[c]) * (pixel.colour[c] - pixel.background[c]);
+                }
+                if (contrast < kLeastContrast * kLeastContrast) continue;
+                row.push_back(pixel);
             }
-            if (contrast < kLeastContrast * kLeastContrast) continue;
-            pixels.push_back(pixel);
         }
-    }
+    });
+    std::size_t count = 0;
+    for (const std::vector<EdgePixel>& row : rows) count += row.size();
+    std::vector<EdgePixel> pixels;
+    pixels.reserve(count);
+    for (const std::vector<EdgePixel>& row : rows) pixels.insert(pixels.end(), row.begin(), row.end());
     return pixels;
 }
 

@@ -14,9 +14,10 @@ void SetMeasuringThreads(unsigned threads);
 unsigned MeasuringThreads();
 
 // `work(first, end)` for rows [first, end) of `rows`, on up to
-// MeasuringThreads() threads (the caller's one of them); returns when every
-// band is done. Bands are no thinner than `fewestRows`, so that a small
-// picture is not spread thinner than starting a thread is worth.
+// MeasuringThreads() threads (the caller's one of them), each taking the
+// next band not yet taken; returns when every band is done. Bands are no
+// thinner than `fewestRows`, so that a small picture is not spread thinner
+// than starting a thread is worth.
 void ForEachRowBand(int rows, const std::function<void(int first, int end)>& work, int fewestRows = 16);
 
 }  // namespace judge

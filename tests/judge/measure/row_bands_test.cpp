@@ -1,6 +1,6 @@
 // Rows split into bands over threads: every row in exactly one band, and the
-// exact coverage and the tube's surface the same to the bit at any thread
-// count as in one pass.
+// exact coverage, the edge pixels and the tube's surface the same to the bit
+// at any thread count as in one pass.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "judge/measure/coverage.h"
+#include "judge/measure/edges.h"
 #include "judge/measure/row_bands.h"
 #include "judge/measure/tube_view.h"
 
@@ -30,8 +31,8 @@ TEST(ForEachRowBand, EveryRowIsWorkedOnOnceInBandsNoThinnerThanAsked) {
         int mostBands;
     };
     const Case cases[] = {
-        {600, 1, 16, 1}, {600, 15, 16, 15}, {600, 256, 16, 37}, {17, 8, 16, 1},
-        {5, 4, 1, 4},    {1, 15, 16, 1},    {7, 3, 1, 3},       {600, 4, 0, 4},
+        {600, 1, 16, 1}, {600, 15, 16, 37}, {600, 4, 16, 16}, {17, 8, 16, 1},
+        {5, 4, 1, 5},    {1, 15, 16, 1},    {7, 3, 1, 7},       {600, 2, 0, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.threads << " threads, bands of "
@@ -83,9 +84,17 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
-TEST(ForEachRowBand, ExactCoverageIsTheSameToTheBitAtAnyThreadCount) {
+bool SameEdgePixel(const judge::EdgePixel& a, const judge::EdgePixel& b) {
+    return a.x == b.x && a.y == b.y && a.triangle == b.triangle &&
+           std::memcmp(&a.exact, &b.exact, sizeof a.exact) == 0 && a.colour == b.colour &&
+           a.background == b.background;
+}
+
+TEST(ForEachRowBand, ExactCoverageAndItsEdgePixelsAreTheSameToTheBitAtAnyThreadCount) {
     const std::vector<judge::Triangle> spokes = Spokes(203, 151);
     const judge::CoverageMap one = judge::ExactCoverage(spokes, 203, 151);
+    const std::vector<judge::EdgePixel> edges = judge::SelectEdgePixels(spokes, one);
+    ASSERT_GT(edges.size(), 500u);
     for (const unsigned count : {2u, 5u, 16u}) {
         SCOPED_TRACE(testing::Message() << count << " threads");
         WithMeasuringThreads threads(count);
@@ -93,6 +102,11 @@ TEST(ForEachRowBand, ExactCoverageIsTheSameToTheBitAtAnyThreadCount) {
         EXPECT_TRUE(SameBytes(banded.touching, one.touching));
         EXPECT_TRUE(SameBytes(banded.triangle, one.triangle));
         EXPECT_TRUE(SameBytes(banded.area, one.area));
+        const std::vector<judge::EdgePixel> bandedEdges = judge::SelectEdgePixels(spokes, banded);
+        ASSERT_EQ(bandedEdges.size(), edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            ASSERT_TRUE(SameEdgePixel(bandedEdges[i], edges[i])) << "edge pixel " << i;
+        }
     }
 }
 
