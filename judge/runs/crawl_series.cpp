@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 #include "judge/measure/motion_frames.h"
 #include "judge/runs/motion_phase.h"
@@ -13,7 +14,8 @@ namespace {
 
 // One count's state along the series.
 struct CountCrawl {
-    explicit CountCrawl(int samples) : tally(samples) {}
+    explicit CountCrawl(int count) : samples(count), tally(count) {}
+    const int samples;  // read while the tally is being added to
     CrawlTally tally;
     bool refused = false;
     std::vector<CrawlPixel> previous;  // the last frame's pixels
@@ -52,16 +54,21 @@ std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<i
     for (int first = 0; first < frames; first += kFramesPerBlock) {
         const int end = std::min(frames, first + kFramesPerBlock);
         std::vector<std::vector<EdgePixel>> blockPixels(static_cast<std::size_t>(end - first));
+        // Each frame's pixels are read and its step tallied on another thread
+        // while the next frame is drawn, one frame at a time and in order.
+        // Declared after the pixels it reads, so that leaving the block early
+        // waits for it first.
+        std::future<void> tallying;
         for (CountCrawl& state : states) {
             for (int frame = first; frame < end && !state.refused; ++frame) {
                 const double phase = MotionPhase(frame, speed);
                 if (progress) {
-                    progress(std::string(device) + ": fan, " + SamplesText(state.tally.Samples()) + ", frame " +
+                    progress(std::string(device) + ": fan, " + SamplesText(state.samples) + ", frame " +
                              std::to_string(frame + 1) + " of " + std::to_string(frames) + " at phase " +
                              PhaseText(phase));
                 }
                 settings.phase = phase;
-                settings.samples = state.tally.Samples();
+                settings.samples = state.samples;
                 RenderedFrame drawn = renderer.Render(settings);
                 if (drawn.status == RenderStatus::Refused && frame == 0) {
                     state.refused = true;
@@ -69,17 +76,21 @@ std::vector<CrawlRow> MeasureCrawlSeries(Renderer& renderer, const std::vector<i
                 }
                 if (drawn.status != RenderStatus::Done) {
                     reason = std::string("cannot draw the fan on the ") + device + " device at " +
-                             SamplesText(state.tally.Samples()) + ", phase " + PhaseText(phase);
+                             SamplesText(state.samples) + ", phase " + PhaseText(phase);
                     return {};
                 }
                 std::vector<EdgePixel>& pixels = blockPixels[static_cast<std::size_t>(frame - first)];
                 if (pixels.empty()) pixels = geometry.PixelsFor(drawn.spokes, drawn.image.width, drawn.image.height);
-                std::vector<CrawlPixel> read = ReadCrawlPixels(drawn.image, pixels);
-                if (frame > 0) state.tally.AddStep(state.previous, read);
-                state.previous = std::move(read);
-                if (frameSeen) frameSeen(state.tally.Samples(), frame, drawn.image);
+                if (frameSeen) frameSeen(state.samples, frame, drawn.image);
+                if (tallying.valid()) tallying.get();
+                tallying = std::async(std::launch::async, [&state, &pixels, frame, image = std::move(drawn.image)] {
+                    std::vector<CrawlPixel> read = ReadCrawlPixels(image, pixels);
+                    if (frame > 0) state.tally.AddStep(state.previous, read);
+                    state.previous = std::move(read);
+                });
             }
         }
+        if (tallying.valid()) tallying.get();
     }
     std::vector<CrawlRow> rows;
     for (const CountCrawl& state : states) {
