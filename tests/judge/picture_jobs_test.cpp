@@ -2,7 +2,6 @@
 // whole with its own bytes, whatever the encoder count; the first that cannot
 // be made or written stops the rest; jobs dropped unwritten go quietly.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "judge/output/picture_jobs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace judge {
 namespace {
@@ -24,19 +24,13 @@ namespace fs = std::filesystem;
 
 class PictureJobsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("serrivue-picture-jobs-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::vector<std::uint8_t> Read(const std::string& name) const {
         std::ifstream file(folder_ / name, std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
     }
 
-    fs::path folder_;
+    testsupport::ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.Path();
 };
 
 // Bytes that say which job made them; the earlier jobs take longer, so that
@@ -63,8 +57,7 @@ TEST_F(PictureJobsTest, EveryPictureIsWrittenWithItsOwnBytesWhateverTheEncoderCo
         jobs.Add("later.png", Job(3, 4));
         ASSERT_TRUE(jobs.WriteAll(folder_));
         EXPECT_EQ(Read("later.png").size(), 103u);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        for (const std::string& name : scratch_.Entries()) fs::remove(folder_ / name);
     }
 }
 
