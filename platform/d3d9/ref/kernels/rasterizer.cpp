@@ -140,6 +140,7 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
     const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
+    const int rowWidth = target.Width();
     // Whole groups of pixels with one sample, or with two to four, take their
     // depth test and writes a vector at a time; the alpha test would have to
     // come between the depth test and the depth writes. Other groups go pixel
@@ -177,7 +178,12 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
         for (int gx = x0; gx < x1;
              gx += kLanes, edge[0] += step[0] * kLanes, edge[1] += step[1] * kLanes, edge[2] += step[2] * kLanes) {
             const int count = std::min(kLanes, x1 - gx);
+            const unsigned present = (1u << count) - 1;  // a bit per pixel of the span
             const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
+            // The last group of a span takes the vector path too where the row
+            // holds all its lanes: the pixels past the span are read and
+            // written back as they were, by this thread, which draws the row.
+            const bool wholeGroup = count == kLanes || gx + kLanes <= rowWidth;
             // Coverage of pixel gx + k: whole pixel in, whole pixel out, or sample by sample.
             auto covered = [&](int k) -> std::uint32_t {
                 const int px = gx + k;
@@ -200,11 +206,11 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
             };
             unsigned active = 0;
 
-            if (N == 1 && groupsOf1 && count == kLanes) {
-                unsigned written = (1u << kLanes) - 1;  // a bit per pixel
+            if (N == 1 && groupsOf1 && wholeGroup) {
+                unsigned written = present;
                 if (!inside) {
                     written = 0;
-                    for (int k = 0; k < kLanes; ++k) written |= covered(k) << k;
+                    for (int k = 0; k < count; ++k) written |= covered(k) << k;
                     if (written == 0) continue;
                 }
                 if (depthTest) {
@@ -219,11 +225,12 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                 continue;
             }
             if constexpr (N >= 2 && N <= 4) {
-                if (groupsOf4 && count == kLanes) {
-                    std::uint64_t written = allSamplesOf4;
+                if (groupsOf4 && wholeGroup) {
+                    std::uint64_t written =
+                        count == kLanes ? allSamplesOf4 : allSamplesOf4 & ((std::uint64_t{1} << (4 * count)) - 1);
                     if (!inside) {
                         written = 0;
-                        for (int k = 0; k < kLanes; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
+                        for (int k = 0; k < count; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
                         if (written == 0) continue;
                     }
                     if (depthTest) {
