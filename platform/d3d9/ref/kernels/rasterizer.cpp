@@ -162,7 +162,7 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
         if (possible.x0 >= possible.x1) continue;
         const int x0 = possible.x0, x1 = possible.x1;
         for (int e = 0; e < 3; ++e) edge[e] += tri.edges[e].a * kSubpixelOne * (x0 - area.x0);
-        const PixelSpan inner = SpanPast(tri, so.minOffset, edge, x0, x1);
+        const PixelSpan inner = N == 1 ? possible : SpanPast(tri, so.minOffset, edge, x0, x1);
         std::uint32_t* const colorRow = target.ColorAt(0, py);
         std::uint16_t* const depth16Row = depthTest && depth16 ? target.Depth16At(0, py) : nullptr;
         std::uint32_t* const depth32Row = depthTest && !depth16 ? target.Depth32At(0, py) : nullptr;
