@@ -180,9 +180,11 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
             const int count = std::min(kLanes, x1 - gx);
             const unsigned present = (1u << count) - 1;  // a bit per pixel of the span
             const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
-            // The last group of a span takes the vector path too where the row
-            // holds all its lanes: the pixels past the span are read and
-            // written back as they were, by this thread, which draws the row.
+            // With one sample the last group of a span takes the vector path
+            // too where the row holds all its lanes: the pixels past the span
+            // are read and written back as they were, by this thread, which
+            // draws the row. (Groups of several samples work lane by lane, and
+            // pay for the lanes past the span.)
             const bool wholeGroup = count == kLanes || gx + kLanes <= rowWidth;
             // Coverage of pixel gx + k: whole pixel in, whole pixel out, or sample by sample.
             auto covered = [&](int k) -> std::uint32_t {
@@ -225,12 +227,11 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                 continue;
             }
             if constexpr (N >= 2 && N <= 4) {
-                if (groupsOf4 && wholeGroup) {
-                    std::uint64_t written =
-                        count == kLanes ? allSamplesOf4 : allSamplesOf4 & ((std::uint64_t{1} << (4 * count)) - 1);
+                if (groupsOf4 && count == kLanes) {
+                    std::uint64_t written = allSamplesOf4;
                     if (!inside) {
                         written = 0;
-                        for (int k = 0; k < count; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
+                        for (int k = 0; k < kLanes; ++k) written |= std::uint64_t{covered(k)} << (4 * k);
                         if (written == 0) continue;
                     }
                     if (depthTest) {

@@ -155,8 +155,8 @@ TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
 // A wedge whose rows end at every column, drawn over a slanted textured
 // background and then covered by a plane that shows what the depth buffer
 // holds. The last group of a row's span goes the vector way where the row
-// holds all its lanes; with the alpha test on (and passing everything) every
-// pixel goes one by one. The two must give the same pixels: no lane past the
+// holds all its lanes (with one sample; whole groups only with two to four);
+// with the alpha test on (and passing everything) every pixel goes one by one. The two must give the same pixels: no lane past the
 // span's end written, in colour or depth, and no covered pixel left out.
 constexpr UINT kWedgeWidth = 70, kWedgeHeight = 48;  // not a whole number of groups wide
 
