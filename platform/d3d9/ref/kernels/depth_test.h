@@ -176,7 +176,8 @@ namespace detail {
 // follow those of pixel k - 1 from `first` on. Returns four pass bits per
 // pixel, the first N of them used; value[k] holds pixel k's depths.
 template <UINT N>
-[[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p, const DoubleLanes& cornerDepth,
+[[gnu::always_inline]] inline std::uint64_t TestDepthGroup4(const DepthComparison& p,
+                                                            const DoubleHalfLanes (&cornerDepth)[2],
                                                             const double* sampleDepth, double depthMax,
                                                             const DepthSamples& first,
                                                             detail::FourWords (&value)[kLanes]) {
@@ -184,7 +185,7 @@ template <UINT N>
     constexpr unsigned kPresent = (1u << N) - 1;
     std::uint64_t passing = 0;
     for (int k = 0; k < kLanes; ++k) {
-        value[k] = detail::RoundDepth4(cornerDepth[k], sampleDepth, depthMax);
+        value[k] = detail::RoundDepth4(cornerDepth[k / kHalfLanes][k % kHalfLanes], sampleDepth, depthMax);
         const std::uint32_t bits = detail::Passing4(p, value[k], detail::LoadDepth4(first, N * k, kPresent));
         passing |= std::uint64_t{bits & kPresent} << (4 * k);
     }
@@ -206,13 +207,17 @@ template <UINT N>
 // The depth test of a group of neighbouring pixels with one sample each, at
 // the offset sampleDepth from each pixel's corner depth: a bit for each pixel
 // that passes; value holds the depths.
-[[gnu::always_inline]] inline unsigned TestDepthGroup1(const DepthComparison& p, const DoubleLanes& cornerDepth,
-                                                       double sampleDepth, double depthMax, const DepthSamples& first,
-                                                       IntLanes& value) {
-    DoubleLanes z = cornerDepth + sampleDepth;
-    z = z < 0.0 ? DoubleLanes{} : z;
-    z = depthMax < z ? DoubleLanes{} + depthMax : z;
-    value = Truncate(z + 0.5);
+[[gnu::always_inline]] inline unsigned TestDepthGroup1(const DepthComparison& p,
+                                                       const DoubleHalfLanes (&cornerDepth)[2], double sampleDepth,
+                                                       double depthMax, const DepthSamples& first, IntLanes& value) {
+    IntHalfLanes rounded[2];
+    for (int h = 0; h < 2; ++h) {
+        DoubleHalfLanes z = cornerDepth[h] + sampleDepth;
+        z = z < 0.0 ? DoubleHalfLanes{} : z;
+        z = depthMax < z ? DoubleHalfLanes{} + depthMax : z;
+        rounded[h] = Truncate(z + 0.5);
+    }
+    value = Join(rounded[0], rounded[1]);
     IntLanes old;
     if (first.depth16 != nullptr) {
         ShortLanes stored;

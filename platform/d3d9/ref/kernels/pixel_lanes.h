@@ -35,11 +35,37 @@ using DoubleLanes = double __attribute__((vector_size(8 * kLanes)));
 using ShortLanes = std::int16_t __attribute__((vector_size(2 * kLanes)));
 using UShortLanes = std::uint16_t __attribute__((vector_size(2 * kLanes)));
 
+// A group's doubles fill two registers, and GCC takes a selection (?:)
+// between vectors wider than a register apart lane by lane: code that selects
+// among doubles works on the two halves of a group, a register each.
+constexpr int kHalfLanes = kLanes / 2;
+using DoubleHalfLanes = double __attribute__((vector_size(8 * kHalfLanes)));
+using IntHalfLanes = std::int32_t __attribute__((vector_size(4 * kHalfLanes)));
+
 // 0, 1, 2, ... : each lane's place in its group.
 inline DoubleLanes LaneIndex() {
     DoubleLanes index;
     for (int i = 0; i < kLanes; ++i) index[i] = i;
     return index;
+}
+
+// The places of the lanes of half h (0 or 1) of a group.
+inline DoubleHalfLanes HalfLaneIndex(int h) {
+    DoubleHalfLanes index;
+    for (int i = 0; i < kHalfLanes; ++i) index[i] = h * kHalfLanes + i;
+    return index;
+}
+
+// The lanes of two halves, those of `low` first.
+inline IntLanes Join(IntHalfLanes low, IntHalfLanes high) {
+#ifdef SERRIVUE_LANES_AVX512
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#elif defined(__AVX2__)
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    static_assert(kLanes == 4);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#endif
 }
 
 // The channels of a group of colours, floats in [0, 1] (or 0 .. 255 where a
@@ -81,6 +107,7 @@ inline FloatLanes ToFloat(IntLanes i) { return __builtin_convertvector(i, FloatL
 #ifdef SERRIVUE_REF_X86
 inline IntLanes Truncate(FloatLanes x) { return __builtin_convertvector(x, IntLanes); }
 inline IntLanes Truncate(DoubleLanes x) { return __builtin_convertvector(x, IntLanes); }
+inline IntHalfLanes Truncate(DoubleHalfLanes x) { return __builtin_convertvector(x, IntHalfLanes); }
 #else
 // Values outside the int range, and NaN, give INT_MIN as on x86 (arm64 saturates).
 inline IntLanes Truncate(FloatLanes x) {
@@ -90,6 +117,10 @@ inline IntLanes Truncate(FloatLanes x) {
 inline IntLanes Truncate(DoubleLanes x) {
     const auto inRange = __builtin_convertvector((x > -2147483649.0) & (x < 2147483648.0), IntLanes);
     return inRange ? __builtin_convertvector(x, IntLanes) : SplatInt(INT32_MIN);
+}
+inline IntHalfLanes Truncate(DoubleHalfLanes x) {
+    const auto inRange = __builtin_convertvector((x > -2147483649.0) & (x < 2147483648.0), IntHalfLanes);
+    return inRange ? __builtin_convertvector(x, IntHalfLanes) : IntHalfLanes{} + INT32_MIN;
 }
 #endif
 

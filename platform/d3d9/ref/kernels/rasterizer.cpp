@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "d3d9/ref/kernels/color_write.h"
 #include "d3d9/ref/kernels/depth_test.h"
@@ -46,31 +45,6 @@ SampleOffsets MakeSampleOffsets(const Triangle& tri, const SamplePattern& patter
     return so;
 }
 
-// The pixels of row py that may hold a covered sample, as [x0, x1).
-bool RowSpan(const Triangle& tri, int py, int& x0, int& x1) {
-    const double one = static_cast<double>(kSubpixelOne);
-    const double yTop = py * one - one / 2;
-    const double yBottom = py * one + one / 2 - one / 16;
-    double lo = x0, hi = x1;
-    for (const EdgeFunction& e : tri.edges) {
-        const double a = static_cast<double>(e.a), b = static_cast<double>(e.b), c = static_cast<double>(e.c);
-        if (e.a == 0) {
-            if (std::max(b * yTop, b * yBottom) + c <= 0) return false;
-            continue;
-        }
-        // Where a * x + b * y + c crosses zero, at the row's top and bottom samples.
-        const double xt = -(b * yTop + c) / a, xb = -(b * yBottom + c) / a;
-        if (e.a > 0) {
-            lo = std::max(lo, std::floor((std::min(xt, xb) - one / 2) / one));
-        } else {
-            hi = std::min(hi, std::floor((std::max(xt, xb) + one / 2) / one) + 2);
-        }
-    }
-    x0 = static_cast<int>(lo);
-    x1 = static_cast<int>(hi);
-    return x0 < x1;
-}
-
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -80,14 +54,18 @@ struct PixelSpan {
     int x0, x1;
 };
 
-// The pixels of [x0, x1) whose samples all lie inside every edge; edge holds
-// the edge functions at the top-left corner of pixel x0.
-PixelSpan InnerSpan(const Triangle& tri, const SampleOffsets& so, const std::int64_t (&edge)[3], int x0, int x1) {
+// The pixels of [x0, x1) at whose top-left corner every edge function plus
+// that edge's `offset` is positive; edge holds the edge functions at the
+// top-left corner of pixel x0. With each edge's least sample offset these are
+// the pixels whose samples all lie inside; with its largest, every pixel that
+// may hold a covered sample (with one sample, the two are the same).
+PixelSpan SpanPast(const Triangle& tri, const std::int64_t (&offset)[3], const std::int64_t (&edge)[3], int x0,
+                   int x1) {
     std::int64_t lo = 0, hi = x1 - x0;  // in pixels from x0
     for (int e = 0; e < 3 && lo < hi; ++e) {
-        // Pixel x0 + k is inside when k * step > need.
+        // Pixel x0 + k passes when k * step > need.
         const std::int64_t step = tri.edges[e].a * kSubpixelOne;
-        const std::int64_t need = -so.minOffset[e] - edge[e];
+        const std::int64_t need = -offset[e] - edge[e];
         if (step > 0) {
             lo = std::max(lo, FloorDiv(need, step) + 1);
         } else if (step < 0) {
@@ -162,6 +140,7 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
     const bool depthTest = pipeline.depthTest, depthWrite = pipeline.depthWrite, alphaTest = pipeline.alphaTest;
     const std::uint32_t alphaPasses = pipeline.alphaPasses, alphaRef = pipeline.alphaRef;
     const DepthComparison depthComparison = MakeDepthComparison(pipeline.depthPasses);
+    const int rowWidth = target.Width();
     // Whole groups of pixels with one sample, or with two to four, take their
     // depth test and writes a vector at a time; the alpha test would have to
     // come between the depth test and the depth writes. Other groups go pixel
@@ -173,13 +152,17 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
     for (int k = 0; k < kLanes; ++k) allSamplesOf4 |= std::uint64_t{fullMask} << (4 * k);
 
     for (int py = area.y0; py < area.y1; ++py) {
-        int x0 = area.x0, x1 = area.x1;
-        if (!RowSpan(tri, py, x0, x1)) continue;
-        const std::int64_t cornerX = static_cast<std::int64_t>(x0) * kSubpixelOne - kSubpixelOne / 2;
+        const std::int64_t cornerX = static_cast<std::int64_t>(area.x0) * kSubpixelOne - kSubpixelOne / 2;
         const std::int64_t cornerY = static_cast<std::int64_t>(py) * kSubpixelOne - kSubpixelOne / 2;
         std::int64_t edge[3];
         for (int e = 0; e < 3; ++e) edge[e] = tri.edges[e].a * cornerX + tri.edges[e].b * cornerY + tri.edges[e].c;
-        const PixelSpan inner = InnerSpan(tri, so, edge, x0, x1);
+        // Groups start at the row's first pixel that may be covered, so that
+        // none of their lanes lie before it.
+        const PixelSpan possible = SpanPast(tri, so.maxOffset, edge, area.x0, area.x1);
+        if (possible.x0 >= possible.x1) continue;
+        const int x0 = possible.x0, x1 = possible.x1;
+        for (int e = 0; e < 3; ++e) edge[e] += tri.edges[e].a * kSubpixelOne * (x0 - area.x0);
+        const PixelSpan inner = N == 1 ? possible : SpanPast(tri, so.minOffset, edge, x0, x1);
         std::uint32_t* const colorRow = target.ColorAt(0, py);
         std::uint16_t* const depth16Row = depthTest && depth16 ? target.Depth16At(0, py) : nullptr;
         std::uint32_t* const depth32Row = depthTest && !depth16 ? target.Depth32At(0, py) : nullptr;
@@ -195,7 +178,14 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
         for (int gx = x0; gx < x1;
              gx += kLanes, edge[0] += step[0] * kLanes, edge[1] += step[1] * kLanes, edge[2] += step[2] * kLanes) {
             const int count = std::min(kLanes, x1 - gx);
+            const unsigned present = (1u << count) - 1;  // a bit per pixel of the span
             const bool inside = gx >= inner.x0 && gx + count <= inner.x1;
+            // With one sample the last group of a span takes the vector path
+            // too where the row holds all its lanes: the pixels past the span
+            // are read and written back as they were, by this thread, which
+            // draws the row. (Groups of several samples work lane by lane, and
+            // pay for the lanes past the span.)
+            const bool wholeGroup = count == kLanes || gx + kLanes <= rowWidth;
             // Coverage of pixel gx + k: whole pixel in, whole pixel out, or sample by sample.
             auto covered = [&](int k) -> std::uint32_t {
                 const int px = gx + k;
@@ -211,24 +201,24 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                 }
                 return mask & fullMask;
             };
-            // Depth in buffer steps at the top-left corner of each pixel of the group.
-            auto cornerDepths = [&] {
-                const DoubleLanes px = static_cast<double>(gx) + LaneIndex();
+            // Depth in buffer steps at the top-left corner of each pixel of half h of the group.
+            auto cornerDepths = [&](int h) {
+                const DoubleHalfLanes px = static_cast<double>(gx) + HalfLaneIndex(h);
                 return (tri.depthAt + tri.depthDx * (px - 0.5 - tri.originX) + rowDepth) * depthMax;
             };
             unsigned active = 0;
 
-            if (N == 1 && groupsOf1 && count == kLanes) {
-                unsigned written = (1u << kLanes) - 1;  // a bit per pixel
+            if (N == 1 && groupsOf1 && wholeGroup) {
+                unsigned written = present;
                 if (!inside) {
                     written = 0;
-                    for (int k = 0; k < kLanes; ++k) written |= covered(k) << k;
+                    for (int k = 0; k < count; ++k) written |= covered(k) << k;
                     if (written == 0) continue;
                 }
                 if (depthTest) {
                     IntLanes depths;
-                    written &=
-                        TestDepthGroup1(depthComparison, cornerDepths(), so.depth[0], depthMax, depthAt(gx), depths);
+                    const DoubleHalfLanes corners[2] = {cornerDepths(0), cornerDepths(1)};
+                    written &= TestDepthGroup1(depthComparison, corners, so.depth[0], depthMax, depthAt(gx), depths);
                     if (written == 0) continue;
                     if (depthWrite) WriteDepthGroup1(written, depths, depthAt(gx));
                 }
@@ -246,7 +236,8 @@ void RasterizeRows(const Triangle& tri, const RasterTarget& rt, const PixelPipel
                     }
                     if (depthTest) {
                         detail::FourWords depths[kLanes];
-                        written &= TestDepthGroup4<N>(depthComparison, cornerDepths(), so.depth, depthMax,
+                        const DoubleHalfLanes corners[2] = {cornerDepths(0), cornerDepths(1)};
+                        written &= TestDepthGroup4<N>(depthComparison, corners, so.depth, depthMax,
                                                       depthAt(gx), depths);
                         if (written == 0) continue;
                         if (depthWrite) WriteDepthGroup4<N>(written, depths, depthAt(gx));

@@ -151,5 +151,73 @@ TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
     }
 }
 
+
+// A wedge whose rows end at every column, drawn over a slanted textured
+// background and then covered by a plane that shows what the depth buffer
+// holds. The last group of a row's span goes the vector way where the row
+// holds all its lanes (with one sample; whole groups only with two to four);
+// with the alpha test on (and passing everything) every pixel goes one by one. The two must give the same pixels: no lane past the
+// span's end written, in colour or depth, and no covered pixel left out.
+constexpr UINT kWedgeWidth = 70, kWedgeHeight = 48;  // not a whole number of groups wide
+
+std::vector<std::uint32_t> DrawWedge(const Texture& texture, const Layering& c, D3DMULTISAMPLE_TYPE samples,
+                                     bool pixelByPixel) {
+    Device dev(kWedgeWidth, kWedgeHeight, samples, c.depth);
+    dev.Clear(0xFF3070B0);
+    DWORD* ts = dev.state.stageStates[0];
+    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    dev.state.textures[0] = &texture.view;
+    DWORD* rs = dev.state.renderStates;
+    rs[D3DRS_ALPHATESTENABLE] = pixelByPixel;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_SRCALPHA;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
+    rs[D3DRS_COLORWRITEENABLE] = c.writeMask;
+    const float x0 = -0.5f, x1 = kWedgeWidth - 0.5f, y0 = -0.5f, y1 = kWedgeHeight - 0.5f;
+    // Background: every column its own texel and depth, nearer on the right.
+    dev.Draw(D3DPT_TRIANGLESTRIP,
+             std::vector<ScreenVertex>{{x0, y0, 0.7f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                       {x1, y0, 0.3f, 1.0f, 0xFFC0FFC0, 4.375f, 0.0f},
+                                       {x0, y1, 0.7f, 1.0f, 0xFFFFC0C0, 0.0f, 0.0f},
+                                       {x1, y1, 0.3f, 1.0f, 0xFFC0C0FF, 4.375f, 0.0f}},
+             kScreenFvf);
+    rs[D3DRS_ALPHABLENDENABLE] = c.blend;
+    // The wedge: from column 1 to a right edge that crosses every column and
+    // leaves the target; in front of the background on the left, behind it on the right.
+    dev.Draw(D3DPT_TRIANGLELIST,
+             std::vector<ScreenVertex>{{1.3f, y0, 0.2f, 1.0f, 0xFFFFFFFF, 0.1f, 0.0f},
+                                       {kWedgeWidth + 9.7f, y1, 0.9f, 1.0f, 0xFF80FFFF, 5.3f, 0.0f},
+                                       {1.3f, y1, 0.2f, 1.0f, 0xFFFFFF80, 0.1f, 0.0f}},
+             kScreenFvf);
+    // A plane at middle depth, drawn where the depth buffer holds something farther.
+    rs[D3DRS_ALPHABLENDENABLE] = FALSE;
+    dev.DrawRect(x0, y0, x1, y1, 0xFF202020, 0.5f);
+    return dev.Read();
+}
+
+TEST(PixelGroups, TheLastGroupOfARowWritesWhatPixelByPixelWritingWrites) {
+    const auto texture = AlphaColumns();
+    const Layering cases[] = {
+        {"24-bit depth, replacing", D3DFMT_D24X8, false, 0xF},
+        {"16-bit depth, replacing", D3DFMT_D16, false, 0xF},
+        {"24-bit depth, blending the translucent texels", D3DFMT_D24X8, true, 0xF},
+        {"16-bit depth, blending, red and green written", D3DFMT_D16, true,
+         D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN},
+    };
+    for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES}) {
+        for (const Layering& c : cases) {
+            const auto byPixel = DrawWedge(*texture, c, samples, true);
+            const auto byGroup = DrawWedge(*texture, c, samples, false);
+            int differing = 0;
+            for (std::size_t i = 0; i < byPixel.size(); ++i) differing += byPixel[i] != byGroup[i];
+            EXPECT_EQ(differing, 0) << c.name << ", samples " << samples;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace reftest
