@@ -21,7 +21,7 @@ struct Filters {
 
 // The texture modulated by the diffuse colour, alpha from the texture, drawn
 // through a viewport from column `left` to the right edge.
-void TextureFrom(Device& dev, const Texture& texture, int left) {
+void ModulatedTexture(Device& dev, const Texture& texture) {
     DWORD* ts = dev.state.stageStates[0];
     ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
     ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
@@ -29,6 +29,10 @@ void TextureFrom(Device& dev, const Texture& texture, int left) {
     ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
     ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
     dev.state.textures[0] = &texture.view;
+}
+
+void TextureFrom(Device& dev, const Texture& texture, int left) {
+    ModulatedTexture(dev, texture);
     dev.state.viewport.X = static_cast<DWORD>(left);
     dev.state.viewport.Width = kWidth - static_cast<DWORD>(left);
 }
@@ -151,26 +155,20 @@ TEST(PixelGroups, DepthAndWritesOfAPixelDoNotDependOnWhereItsGroupStarts) {
     }
 }
 
-
 // A wedge whose rows end at every column, drawn over a slanted textured
 // background and then covered by a plane that shows what the depth buffer
 // holds. The last group of a row's span goes the vector way where the row
 // holds all its lanes (with one sample; whole groups only with two to four);
-// with the alpha test on (and passing everything) every pixel goes one by one. The two must give the same pixels: no lane past the
-// span's end written, in colour or depth, and no covered pixel left out.
+// with the alpha test on (and passing everything) every pixel goes one by
+// one. The two must give the same pixels: no lane past the span's end
+// written, in colour or depth, and no covered pixel left out.
 constexpr UINT kWedgeWidth = 70, kWedgeHeight = 48;  // not a whole number of groups wide
 
 std::vector<std::uint32_t> DrawWedge(const Texture& texture, const Layering& c, D3DMULTISAMPLE_TYPE samples,
                                      bool pixelByPixel) {
     Device dev(kWedgeWidth, kWedgeHeight, samples, c.depth);
     dev.Clear(0xFF3070B0);
-    DWORD* ts = dev.state.stageStates[0];
-    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    ts[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
-    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    dev.state.textures[0] = &texture.view;
+    ModulatedTexture(dev, texture);
     DWORD* rs = dev.state.renderStates;
     rs[D3DRS_ALPHATESTENABLE] = pixelByPixel;
     rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
